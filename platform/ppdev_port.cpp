@@ -1,0 +1,116 @@
+#include "platform/ppdev_port.hpp"
+
+#include <fcntl.h>
+#include <linux/parport.h>
+#include <linux/ppdev.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+constexpr uint8_t kFloatingBus = 0xFF;
+// Pin 16 (Init) released high, pin 17 (Select In) driven low: a printer's idle state.
+constexpr unsigned char kInitialControl = 0x0C;
+
+std::string open_error(const std::string& path, int err) {
+  switch (err) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+      return path +
+             ": kein solches Gerät – Treiber laden mit sudo modprobe parport_pc ppdev, oder "
+             "--port sim nutzen";
+    case EACCES:
+    case EPERM:
+      return path +
+             ": Zugriff verweigert – den Benutzer in die Gruppe lp aufnehmen (sudo usermod -aG "
+             "lp $USER) und neu anmelden";
+    default:
+      return path + ": lässt sich nicht öffnen (" + std::strerror(err) +
+             ") – ein Gerät /dev/parportN angeben oder --port sim nutzen";
+  }
+}
+
+std::string claim_error(const std::string& path, int err) {
+  switch (err) {
+    case EBUSY:
+      return path + ": Port belegt – der Druckertreiber lp hält ihn; mit sudo rmmod lp freigeben";
+    case ENXIO:
+      // ppdev reports a refused exclusive registration (another driver, usually lp, is
+      // attached) the same way as a port that has gone.
+      return path +
+             ": Port nicht zu bekommen – meist hält ihn der Druckertreiber lp (sudo rmmod lp), "
+             "sonst fehlt der Port (sudo modprobe parport_pc)";
+    case ENOTTY:
+    case EINVAL:
+      return path +
+             ": kein Parallelport (z. B. ein USB-Druckerknoten) – ein Gerät /dev/parportN "
+             "angeben";
+    default:
+      return path + ": kein nutzbarer Parallelport (" + std::strerror(err) +
+             ") – ein Gerät /dev/parportN angeben";
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<PpdevPort> PpdevPort::open(const std::string& path, std::string& error) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    error = open_error(path, errno);
+    return nullptr;
+  }
+  // Exclusive, so that no other driver toggles the lines while a program shows them.
+  if (::ioctl(fd, PPEXCL) < 0 || ::ioctl(fd, PPCLAIM) < 0) {
+    error = claim_error(path, errno);
+    ::close(fd);
+    return nullptr;
+  }
+  auto port = std::unique_ptr<PpdevPort>(new PpdevPort(fd));
+  port->write(Reg::control, kInitialControl);
+  return port;
+}
+
+PpdevPort::~PpdevPort() {
+  ::ioctl(fd_, PPRELEASE);
+  ::close(fd_);
+}
+
+uint8_t PpdevPort::read(Reg reg) {
+  unsigned char value = kFloatingBus;
+  unsigned long request = PPRDATA;
+  switch (reg) {
+    case Reg::data:
+      request = PPRDATA;
+      break;
+    case Reg::status:
+      request = PPRSTATUS;
+      break;
+    case Reg::control:
+      request = PPRCONTROL;
+      break;
+  }
+  if (::ioctl(fd_, request, &value) < 0) return kFloatingBus;
+  return value;
+}
+
+void PpdevPort::write(Reg reg, uint8_t value) {
+  unsigned char byte = value;
+  switch (reg) {
+    case Reg::data:
+      ::ioctl(fd_, PPWDATA, &byte);
+      break;
+    case Reg::control:
+      ::ioctl(fd_, PPWCONTROL, &byte);
+      break;
+    case Reg::status:
+      break;  // input lines: the driver has nothing to write
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+// A parallel port reached through the kernel's ppdev driver (/dev/parportN), claimed
+// exclusively for as long as the object lives.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/port_backend.hpp"
+
+namespace platform {
+
+class PpdevPort : public PortBackend {
+ public:
+  // Opens and claims `path`; on failure returns nullptr and sets `error` to one line naming
+  // the device and the fix.
+  static std::unique_ptr<PpdevPort> open(const std::string& path, std::string& error);
+  ~PpdevPort() override;
+  PpdevPort(const PpdevPort&) = delete;
+  PpdevPort& operator=(const PpdevPort&) = delete;
+
+  uint8_t read(Reg reg) override;
+  void write(Reg reg, uint8_t value) override;
+
+ private:
+  explicit PpdevPort(int fd) : fd_(fd) {}
+
+  int fd_;
+};
+
+}  // namespace platform

@@ -1,0 +1,146 @@
+#include "platform/program.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/port_spec.hpp"
+#include "platform/terminal_backend.hpp"
+
+namespace platform {
+namespace {
+
+constexpr int kUsageStatus = 2;
+
+void print_help(const ProgramInfo& info) {
+  std::printf(
+      "Aufruf: %s [--port SPEC] [--circuit NAME] [--fault PIN=0|1]...\n"
+      "%s\n"
+      "\n"
+      "  --port SPEC      der Parallelport, an dem die Schaltung hängt:\n"
+      "                     sim                  die simulierte Bank (Vorgabe)\n"
+      "                     raw:BASIS[:DATEI]    die Register direkt über /dev/port (root oder\n"
+      "                                          CAP_SYS_RAWIO); BASIS hexadezimal, z. B. raw:378\n"
+      "                     ppdev:/dev/parportN  über den ppdev-Treiber (Gruppe lp); liest die\n"
+      "                                          Steuerleitungen nicht zurück: das Vorzeichen an\n"
+      "                                          Pin 14 ist dort nicht zu sehen\n"
+      "                   ohne --port gilt die Umgebungsvariable TAVRIN_PORT, sonst sim\n"
+      "  --circuit NAME   die Schaltung der simulierten Bank: adder, adder-bcd, workbench,\n"
+      "                   speed oder none (Vorgabe hier: %s)\n"
+      "  --fault PIN=0|1  hält einen Pin (1-17) der simulierten Bank fest auf 0 oder 1,\n"
+      "                   zum Üben der Fehlersuche (mehrfach möglich)\n"
+      "  --help           diese Hilfe\n"
+      "  --version        die Version\n",
+      info.name, info.summary, circuit_name(info.default_circuit));
+}
+
+int usage_error(const ProgramInfo& info, const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", info.name, message.c_str());
+  std::fprintf(stderr, "%s: --help zeigt die Optionen\n", info.name);
+  return kUsageStatus;
+}
+
+bool parse_fault(std::string_view text, std::pair<int, bool>& fault) {
+  const auto equals = text.find('=');
+  if (equals == std::string_view::npos || equals + 2 != text.size()) return false;
+  const std::string pin_text(text.substr(0, equals));
+  const char level = text[equals + 1];
+  if (pin_text.empty() || pin_text.size() > 2 || (level != '0' && level != '1')) return false;
+  for (char c : pin_text)
+    if (c < '0' || c > '9') return false;
+  const int pin = std::stoi(pin_text);
+  if (pin < 1 || pin > 17) return false;
+  fault = {pin, level == '1'};
+  return true;
+}
+
+}  // namespace
+
+int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBody& body) {
+  std::string port_text;
+  bool port_given = false;
+  SimOptions sim{info.default_circuit, {}};
+  bool sim_options_given = false;
+
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg(argv[i]);
+    // Options with a value take it as the next word or after '='.
+    auto value_of = [&](std::string_view name, std::string& value) {
+      if (arg == name) {
+        if (i + 1 >= argc) return false;
+        value = argv[++i];
+        return true;
+      }
+      value = std::string(arg.substr(name.size() + 1));
+      return true;
+    };
+    auto is_option = [&](std::string_view name) {
+      return arg == name || (arg.size() > name.size() && arg.substr(0, name.size()) == name &&
+                             arg[name.size()] == '=');
+    };
+    std::string value;
+    if (arg == "--help" || arg == "-h") {
+      print_help(info);
+      return 0;
+    } else if (arg == "--version") {
+      std::printf("%s %s\n", info.name, SUITE_VERSION);
+      return 0;
+    } else if (is_option("--port")) {
+      if (!value_of("--port", value)) return usage_error(info, "--port braucht eine Angabe");
+      port_text = value;
+      port_given = true;
+    } else if (is_option("--circuit")) {
+      if (!value_of("--circuit", value)) return usage_error(info, "--circuit braucht einen Namen");
+      const auto circuit = parse_circuit(value);
+      if (!circuit)
+        return usage_error(info, "unbekannte Schaltung '" + value +
+                                     "': adder, adder-bcd, workbench, speed oder none");
+      sim.circuit = *circuit;
+      sim_options_given = true;
+    } else if (is_option("--fault")) {
+      std::pair<int, bool> fault;
+      if (!value_of("--fault", value) || !parse_fault(value, fault))
+        return usage_error(info, "--fault erwartet PIN=0 oder PIN=1 mit PIN von 1 bis 17");
+      sim.faults.push_back(fault);
+      sim_options_given = true;
+    } else {
+      return usage_error(info, "unbekannte Angabe '" + std::string(arg) + "'");
+    }
+  }
+  if (!port_given) {
+    const char* env = std::getenv("TAVRIN_PORT");
+    port_text = env != nullptr && *env != '\0' ? env : "sim";
+  }
+
+  PortSpec spec;
+  std::string error;
+  if (!parse_port_spec(port_text, spec, error)) return usage_error(info, error);
+  if (sim_options_given && spec.kind != PortSpec::Kind::sim)
+    return usage_error(info, "--circuit und --fault gelten nur für die simulierte Bank (--port sim)");
+
+  OpenedPort port;
+  if (!open_port(spec, sim, monotonic_ms, port, error)) {
+    std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+    return kUsageStatus;
+  }
+  if (!port.warning.empty()) std::fprintf(stderr, "%s: %s\n", info.name, port.warning.c_str());
+
+  std::unique_ptr<TerminalBackend> terminal = TerminalBackend::open(error);
+  if (!terminal) {
+    std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+    return kUsageStatus;
+  }
+  const BiosMemory bios(port.bios);
+  Console console(*terminal);
+  PortBus bus(*port.backend, port.base, bios);
+  int status = 0;
+  try {
+    status = body(console, bus);
+  } catch (const ProgramExit& exit) {
+    status = exit.status;
+  }
+  return status;
+}
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+# Helpers for driving a built program in a real terminal: tmux at a fixed size, keys typed
+# with send-keys, the screen read back with capture-pane.
+set -euo pipefail
+
+E2E_SOCKET="e2e-$$-$RANDOM"
+E2E_DIR=$(mktemp -d)
+trap 'tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true; rm -rf "$E2E_DIR"' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- screen ---" >&2
+  screen_text >&2 || true
+  exit 1
+}
+
+# e2e_start COLUMNS ROWS PROGRAM [ARGS...]: runs the program in a new terminal; when it ends,
+# its exit status and the terminal's settings are written to files of E2E_DIR.
+e2e_start() {
+  local columns=$1 rows=$2
+  shift 2
+  local command
+  printf -v command '%q ' "$@"
+  cat >"$E2E_DIR/run.sh" <<SCRIPT
+stty -a >"$E2E_DIR/stty.before"
+$command
+echo \$? >"$E2E_DIR/status"
+stty -a >"$E2E_DIR/stty.after"
+echo "PROGRAMM BEENDET"
+exec sleep 600
+SCRIPT
+  tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -x "$columns" -y "$rows" -s main \
+    "TERM=${E2E_TERM:-tmux-256color} LANG=C.UTF-8 bash --noprofile --norc $E2E_DIR/run.sh"
+}
+
+screen_text() { tmux -L "$E2E_SOCKET" capture-pane -p -t main; }
+
+send_keys() { tmux -L "$E2E_SOCKET" send-keys -t main "$@"; }
+
+# wait_for TEXT: waits up to 10 s for the text to appear on the screen.
+wait_for() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    if screen_text | grep -qF -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  fail "'$1' did not appear"
+}
+
+expect_screen() { screen_text | grep -qF -- "$1" || fail "screen lacks '$1'"; }
+expect_no_screen() { ! screen_text | grep -qF -- "$1" || fail "screen shows '$1'"; }
+
+# wait_for_exit STATUS: waits for the program to end with that status, terminal restored.
+wait_for_exit() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [[ -s $E2E_DIR/stty.after ]] && break
+    sleep 0.1
+  done
+  [[ -s $E2E_DIR/stty.after ]] || fail "the program did not end"
+  local status
+  status=$(cat "$E2E_DIR/status")
+  [[ $status == "$1" ]] || fail "exit status $status, expected $1"
+  diff "$E2E_DIR/stty.before" "$E2E_DIR/stty.after" >/dev/null ||
+    fail "terminal settings not restored: $(diff "$E2E_DIR/stty.before" "$E2E_DIR/stty.after")"
+  wait_for "PROGRAMM BEENDET"
+}
+
+# The process id of the program running in the terminal.
+program_pid() {
+  local shell_pid
+  shell_pid=$(tmux -L "$E2E_SOCKET" display -p -t main '#{pane_pid}')
+  pgrep -P "$shell_pid" | head -n 1
+}
