@@ -7,7 +7,7 @@
 namespace platform {
 namespace {
 
-constexpr uint8_t kStartAttribute = 0x07;  // light grey on black, as a PC's text screen starts
+constexpr uint8_t kStartAttribute = 0x07;    // light grey on black, as a PC's text screen starts
 constexpr std::size_t kMaxLineLength = 126;  // as DOS line input: the rest is refused with a bell
 
 bool is_blank(char c) {
@@ -25,13 +25,15 @@ int digit_value(char c, int radix) {
 }  // namespace
 
 Console::Console(ConsoleBackend& backend) : backend_(backend) {
-  for (Cell& cell : screen_.cells) cell = Cell{' ', kStartAttribute};
+  for (Cell& cell : screen_.cells)
+    cell = Cell{' ', kStartAttribute};
 }
 
 void Console::textmode(int mode) {
   mode_ = mode;
   screen_.width = (mode == BW40 || mode == C40) ? 40 : kMaxColumns;
-  for (Cell& cell : screen_.cells) cell = Cell{' ', kStartAttribute};
+  for (Cell& cell : screen_.cells)
+    cell = Cell{' ', kStartAttribute};
   win_left_ = 1;
   win_top_ = 1;
   win_right_ = screen_.width;
@@ -63,14 +65,19 @@ void Console::gotoxy(int x, int y) {
 
 void Console::clrscr() {
   for (int y = win_top_; y <= win_bottom_; ++y)
-    for (int x = win_left_; x <= win_right_; ++x) screen_.at(x, y) = Cell{' ', attribute()};
+    for (int x = win_left_; x <= win_right_; ++x)
+      screen_.at(x, y) = Cell{' ', attribute()};
   screen_.cursor_x = win_left_;
   screen_.cursor_y = win_top_;
 }
 
-void Console::textcolor(int color) { fg_ = color & 0x0F; }
+void Console::textcolor(int color) {
+  fg_ = color & 0x0F;
+}
 
-void Console::textbackground(int color) { bg_ = color & 0x07; }
+void Console::textbackground(int color) {
+  bg_ = color & 0x07;
+}
 
 int Console::cprintf(const char* format, ...) {
   va_list args;
@@ -171,15 +178,19 @@ void Console::put_stdout_text(std::string_view text) {
 
 void Console::scroll_window() {
   for (int y = win_top_; y < win_bottom_; ++y)
-    for (int x = win_left_; x <= win_right_; ++x) screen_.at(x, y) = screen_.at(x, y + 1);
-  for (int x = win_left_; x <= win_right_; ++x) screen_.at(x, win_bottom_) = Cell{' ', attribute()};
+    for (int x = win_left_; x <= win_right_; ++x)
+      screen_.at(x, y) = screen_.at(x, y + 1);
+  for (int x = win_left_; x <= win_right_; ++x)
+    screen_.at(x, win_bottom_) = Cell{' ', attribute()};
 }
 
 void Console::scroll_screen() {
   for (int y = 1; y < kRows; ++y)
-    for (int x = 1; x <= screen_.width; ++x) screen_.at(x, y) = screen_.at(x, y + 1);
+    for (int x = 1; x <= screen_.width; ++x)
+      screen_.at(x, y) = screen_.at(x, y + 1);
   // The new bottom row keeps the colours that row had: standard output sets no colours.
-  for (int x = 1; x <= screen_.width; ++x) screen_.at(x, kRows).ch = ' ';
+  for (int x = 1; x <= screen_.width; ++x)
+    screen_.at(x, kRows).ch = ' ';
 }
 
 int Console::getch() {
@@ -249,7 +260,8 @@ int Console::scanf(const char* format, int16_t* target) {
   const int radix = conversion == "%x" || conversion == "%X" ? 16 : 10;
   // Blanks and line ends are skipped; a new line is read only when nothing is left unread.
   for (;;) {
-    while (line_pos_ < line_.size() && is_blank(line_[line_pos_])) ++line_pos_;
+    while (line_pos_ < line_.size() && is_blank(line_[line_pos_]))
+      ++line_pos_;
     if (line_pos_ < line_.size()) break;
     read_line();
   }

@@ -104,7 +104,7 @@ class Console {
   Screen screen_;
   int mode_ = C80;
   int win_left_ = 1, win_top_ = 1, win_right_ = kMaxColumns, win_bottom_ = kRows;
-  int fg_ = 7, bg_ = 0;  // a PC text screen starts light grey on black
+  int fg_ = 7, bg_ = 0;       // a PC text screen starts light grey on black
   std::deque<uint8_t> keys_;  // typed keys not yet read by getch
   std::string line_;          // the last line typed for scanf; unread from line_pos_ on
   std::size_t line_pos_ = 0;

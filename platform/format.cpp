@@ -27,7 +27,8 @@ std::string vformat_cp437(const char* format, va_list args) {
   while (*p != '\0') {
     if (*p != '%') {
       const char* start = p;
-      while (*p != '\0' && *p != '%') ++p;
+      while (*p != '\0' && *p != '%')
+        ++p;
       out += utf8_to_cp437(std::string_view(start, static_cast<std::size_t>(p - start)));
       continue;
     }
@@ -39,13 +40,15 @@ std::string vformat_cp437(const char* format, va_list args) {
     }
     // Rebuild the conversion without its length modifier; '*' widths are resolved here.
     std::string spec = "%";
-    while (*p != '\0' && std::strchr("-+ #0", *p) != nullptr) spec += *p++;
+    while (*p != '\0' && std::strchr("-+ #0", *p) != nullptr)
+      spec += *p++;
     int width = 0;
     if (*p == '*') {
       width = va_arg(args, int);
       ++p;
     }
-    while (*p >= '0' && *p <= '9') width = width * 10 + (*p++ - '0');
+    while (*p >= '0' && *p <= '9')
+      width = width * 10 + (*p++ - '0');
     if (width < 0) {
       spec += '-';
       width = -width;
@@ -57,7 +60,8 @@ std::string vformat_cp437(const char* format, va_list args) {
         spec += std::to_string(va_arg(args, int));
         ++p;
       }
-      while (*p >= '0' && *p <= '9') spec += *p++;
+      while (*p >= '0' && *p <= '9')
+        spec += *p++;
     }
     int longs = 0, shorts = 0;
     while (*p != '\0' && std::strchr("hlLqjzt", *p) != nullptr) {
@@ -72,9 +76,9 @@ std::string vformat_cp437(const char* format, va_list args) {
       case 'd':
       case 'i': {
         if (longs > 0) {
-          append_conversion(out, spec + "lld", static_cast<long long>(
-                                                   longs > 1 ? va_arg(args, long long)
-                                                             : va_arg(args, long)));
+          append_conversion(
+              out, spec + "lld",
+              static_cast<long long>(longs > 1 ? va_arg(args, long long) : va_arg(args, long)));
         } else {
           int value = va_arg(args, int);
           if (shorts == 1) value = static_cast<int16_t>(value);
@@ -89,10 +93,10 @@ std::string vformat_cp437(const char* format, va_list args) {
       case 'X': {
         const std::string suffix(1, conversion);
         if (longs > 0) {
-          append_conversion(out, spec + "ll" + suffix,
-                            static_cast<unsigned long long>(longs > 1
-                                                                ? va_arg(args, unsigned long long)
-                                                                : va_arg(args, unsigned long)));
+          append_conversion(
+              out, spec + "ll" + suffix,
+              static_cast<unsigned long long>(longs > 1 ? va_arg(args, unsigned long long)
+                                                        : va_arg(args, unsigned long)));
         } else {
           // An int is 16 bits wide on the machine these programs were written for.
           unsigned value = static_cast<unsigned>(va_arg(args, int));

@@ -6,7 +6,8 @@ namespace platform {
 
 void HeadlessBackend::type(std::string_view keys) {
   const uint64_t at = script_.empty() ? now_ms_ : std::max(now_ms_, script_.back().at_ms);
-  for (char c : keys) script_.push_back({at, static_cast<uint8_t>(c)});
+  for (char c : keys)
+    script_.push_back({at, static_cast<uint8_t>(c)});
 }
 
 void HeadlessBackend::type_extended(uint8_t scan_code) {
@@ -16,7 +17,8 @@ void HeadlessBackend::type_extended(uint8_t scan_code) {
 }
 
 void HeadlessBackend::type_at(uint64_t at_ms, std::string_view keys) {
-  for (char c : keys) script_.push_back({at_ms, static_cast<uint8_t>(c)});
+  for (char c : keys)
+    script_.push_back({at_ms, static_cast<uint8_t>(c)});
   std::stable_sort(script_.begin(), script_.end(),
                    [](const ScriptedKey& a, const ScriptedKey& b) { return a.at_ms < b.at_ms; });
 }
@@ -34,7 +36,9 @@ void HeadlessBackend::deliver_due(std::deque<uint8_t>& keys) {
   }
 }
 
-void HeadlessBackend::poll_keys(std::deque<uint8_t>& keys) { deliver_due(keys); }
+void HeadlessBackend::poll_keys(std::deque<uint8_t>& keys) {
+  deliver_due(keys);
+}
 
 void HeadlessBackend::wait_for_key(std::deque<uint8_t>& keys) {
   if (script_.empty()) throw InputExhausted();

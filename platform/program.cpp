@@ -36,8 +36,7 @@ void print_help(const ProgramInfo& info) {
 }
 
 int usage_error(const ProgramInfo& info, const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", info.name, message.c_str());
-  std::fprintf(stderr, "%s: --help zeigt die Optionen\n", info.name);
+  std::fprintf(stderr, "%s: %s (--help zeigt die Optionen)\n", info.name, message.c_str());
   return kUsageStatus;
 }
 
@@ -117,7 +116,8 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   std::string error;
   if (!parse_port_spec(port_text, spec, error)) return usage_error(info, error);
   if (sim_options_given && spec.kind != PortSpec::Kind::sim)
-    return usage_error(info, "--circuit und --fault gelten nur für die simulierte Bank (--port sim)");
+    return usage_error(info,
+                       "--circuit und --fault gelten nur für die simulierte Bank (--port sim)");
 
   OpenedPort port;
   if (!open_port(spec, sim, monotonic_ms, port, error)) {

@@ -11,11 +11,14 @@ std::string text_at(const Screen& screen, int x, int y, int length) {
   return out;
 }
 
-std::string row_text(const Screen& screen, int y) { return text_at(screen, 1, y, screen.width); }
+std::string row_text(const Screen& screen, int y) {
+  return text_at(screen, 1, y, screen.width);
+}
 
 std::string screen_text(const Screen& screen) {
   std::string out;
-  for (int y = 1; y <= kRows; ++y) out += row_text(screen, y) + "\n";
+  for (int y = 1; y <= kRows; ++y)
+    out += row_text(screen, y) + "\n";
   return out;
 }
 

@@ -29,8 +29,12 @@ volatile std::sig_atomic_t g_ending_signal = 0;
 volatile std::sig_atomic_t g_resized = 0;
 bool g_terminal_active = false;
 
-void on_ending_signal(int sig) { g_ending_signal = sig; }
-void on_resize(int) { g_resized = 1; }
+void on_ending_signal(int sig) {
+  g_ending_signal = sig;
+}
+void on_resize(int) {
+  g_resized = 1;
+}
 
 void restore_terminal() {
   if (!g_terminal_active) return;
@@ -49,7 +53,7 @@ void restore_terminal() {
 }
 
 void install(int sig, void (*handler)(int)) {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a signal must wake a blocked poll
@@ -125,13 +129,15 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
   return backend;
 }
 
-TerminalBackend::~TerminalBackend() { restore_terminal(); }
+TerminalBackend::~TerminalBackend() {
+  restore_terminal();
+}
 
 void TerminalBackend::check_signals() {
   if (g_ending_signal != 0) end_by_signal(g_ending_signal);
   if (g_resized != 0) {
     g_resized = 0;
-    struct winsize size{};
+    struct winsize size {};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
       resize_term(size.ws_row, size.ws_col);
     // Every resize redraws in full.
@@ -214,23 +220,26 @@ void TerminalBackend::present(const Screen& screen) {
       if (full || !(shown_.at(x, y) == screen.at(x, y))) draw_cell(screen, x, y);
   shown_ = screen;
   shown_valid_ = true;
-  const int cursor_column = screen.width == kNeededColumns ? screen.cursor_x - 1
-                                                             : (screen.cursor_x - 1) * 2;
+  const int cursor_column =
+      screen.width == kNeededColumns ? screen.cursor_x - 1 : (screen.cursor_x - 1) * 2;
   move(screen.cursor_y - 1, cursor_column);
   refresh();
 }
 
-void TerminalBackend::bell() { beep(); }
+void TerminalBackend::bell() {
+  beep();
+}
 
 void TerminalBackend::read_input(int timeout_ms, std::deque<uint8_t>& keys) {
   check_signals();
   int wait = timeout_ms;
   if (!pending_.empty()) {
-    const int left =
-        std::max(0, kEscapeDelayMs - static_cast<int>(monotonic_ms() - last_byte_ms_));
+    const int left = std::max(0, kEscapeDelayMs - static_cast<int>(monotonic_ms() - last_byte_ms_));
     wait = wait < 0 ? left : std::min(wait, left);
   }
-  struct pollfd input{STDIN_FILENO, POLLIN, 0};
+  struct pollfd input {
+    STDIN_FILENO, POLLIN, 0
+  };
   const int ready = ::poll(&input, 1, wait);
   check_signals();
   if (ready > 0) {
@@ -251,11 +260,14 @@ void TerminalBackend::read_input(int timeout_ms, std::deque<uint8_t>& keys) {
   if (decoded.interrupt) end_by_signal(SIGINT);
 }
 
-void TerminalBackend::poll_keys(std::deque<uint8_t>& keys) { read_input(0, keys); }
+void TerminalBackend::poll_keys(std::deque<uint8_t>& keys) {
+  read_input(0, keys);
+}
 
 void TerminalBackend::wait_for_key(std::deque<uint8_t>& keys) {
   const std::size_t before = keys.size();
-  while (keys.size() == before) read_input(-1, keys);
+  while (keys.size() == before)
+    read_input(-1, keys);
 }
 
 void TerminalBackend::pause(std::deque<uint8_t>& keys, int ms) {
@@ -272,8 +284,7 @@ TimeOfDay TerminalBackend::time_of_day() {
   std::tm local{};
   localtime_r(&seconds, &local);
   const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
-      1000;
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms / 10)};
 }
 

@@ -39,10 +39,10 @@ class TerminalBackend : public ConsoleBackend {
 
   std::string pending_;  // bytes of an unfinished key sequence
   uint64_t last_byte_ms_ = 0;
-  Screen shown_;         // what the terminal shows now, cell by cell
+  Screen shown_;  // what the terminal shows now, cell by cell
   bool shown_valid_ = false;
   bool notice_shown_ = false;
-  Screen last_;          // the last screen presented, redrawn after a resize
+  Screen last_;  // the last screen presented, redrawn after a resize
   bool have_last_ = false;
   bool colors16_ = false;
   bool has_colors_ = false;

@@ -6,11 +6,11 @@ int main(int argc, char** argv) {
   const platform::ProgramInfo info{
       "portlupe", "Zeigt alle Pins des Parallelports live an, bis eine Taste gedrückt wird.",
       platform::Circuit::adder};
-  return platform::run_program(argc, argv, info, [](platform::Console& con,
-                                                     platform::PortBus& bus) {
-    // The port base is the LPT1 word of the BIOS data area, taken as it is.
-    const auto port = static_cast<int16_t>(bus.peek(0x0040, 0x0008));
-    portmonitor::portmode(con, bus, port, portmonitor::Form::standalone);
-    return 0;
-  });
+  return platform::run_program(
+      argc, argv, info, [](platform::Console& con, platform::PortBus& bus) {
+        // The port base is the LPT1 word of the BIOS data area, taken as it is.
+        const auto port = static_cast<int16_t>(bus.peek(0x0040, 0x0008));
+        portmonitor::portmode(con, bus, port, portmonitor::Form::standalone);
+        return 0;
+      });
 }

@@ -36,7 +36,9 @@ constexpr const char* kTable[kTableRows] = {
 // Columns 56-59 of the rows of pin 1 and of the answer pins hold the circuit's meaning.
 constexpr int kMeaningColumn = 56;
 constexpr int kMeaningWidth = 4;
-bool has_meaning_cell(int row) { return row == 2 || (row >= 11 && row <= 16); }
+bool has_meaning_cell(int row) {
+  return row == 2 || (row >= 11 && row <= 16);
+}
 
 constexpr const char* kInfoLine =
     "Info:(LPT1) Anfangsadresse port=peek(0x0040,0x0008);out-/inport(port+BPort,ZZ);";
@@ -51,10 +53,10 @@ struct Label {
 };
 constexpr int kLabelColumn = 63;
 constexpr Label kLabels[] = {
-    {2, "Aus RVZ", 5, false}, {3, "Aus B 0", 1, true},  {4, "Aus B 1", 1, true},
-    {5, "Aus B 2", 1, true},  {6, "Aus B 3", 1, true},  {7, "Aus B 4", 3, true},
-    {8, "Aus B 5", 3, true},  {9, "Aus B 6", 3, true},  {10, "Aus B 7", 3, true},
-    {11, "Ein B 4", 4, true}, {12, "Ein B-3", 4, true}, {13, "Ein B 2", 4, true},
+    {2, "Aus RVZ", 5, false}, {3, "Aus B 0", 1, true},   {4, "Aus B 1", 1, true},
+    {5, "Aus B 2", 1, true},  {6, "Aus B 3", 1, true},   {7, "Aus B 4", 3, true},
+    {8, "Aus B 5", 3, true},  {9, "Aus B 6", 3, true},   {10, "Aus B 7", 3, true},
+    {11, "Ein B 4", 4, true}, {12, "Ein B-3", 4, true},  {13, "Ein B 2", 4, true},
     {14, "Ein B 1", 4, true}, {15, "Ein AVZ", 5, false}, {16, "Ein B 0", 4, true},
 };
 
@@ -67,7 +69,7 @@ struct LiveValue {
 };
 constexpr int kLiveColumn = 74;
 constexpr LiveValue kDataValues[] = {
-    {3, "B0 %x", 0, 1}, {4, "B1 %x", 1, 1}, {5, "B2 %x", 2, 1},  {6, "B3 %x", 3, 1},
+    {3, "B0 %x", 0, 1}, {4, "B1 %x", 1, 1}, {5, "B2 %x", 2, 1}, {6, "B3 %x", 3, 1},
     {7, "B4 %x", 4, 3}, {8, "B5 %x", 5, 3}, {9, "B6 %x", 6, 3}, {10, "B7 %x", 7, 3},
 };
 constexpr LiveValue kStatusValues[] = {
@@ -108,7 +110,8 @@ unsigned read_register(platform::PortBus& bus, int16_t port, int offset) {
 
 void draw_static_parts(Console& con, bool meanings) {
   con.gotoxy(1, 1);
-  for (int row = 1; row <= kTableRows; ++row) con.cprintf("%s", table_row(row, meanings).c_str());
+  for (int row = 1; row <= kTableRows; ++row)
+    con.cprintf("%s", table_row(row, meanings).c_str());
   con.gotoxy(1, 25);
   con.cprintf("%s", kInfoLine);
   con.textcolor(15);

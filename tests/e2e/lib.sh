@@ -21,10 +21,10 @@ e2e_start() {
   local command
   printf -v command '%q ' "$@"
   cat >"$E2E_DIR/run.sh" <<SCRIPT
-stty -a >"$E2E_DIR/stty.before"
+stty -g >"$E2E_DIR/stty.before"
 $command
 echo \$? >"$E2E_DIR/status"
-stty -a >"$E2E_DIR/stty.after"
+stty -g >"$E2E_DIR/stty.after"
 echo "PROGRAMM BEENDET"
 exec sleep 600
 SCRIPT
