@@ -3,14 +3,14 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: run build test format clean
+.PHONY: run build test bench format clean
 
 build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_TESTS=OFF
 	cmake --build build -j $(JOBS)
 
 run: build
-	./build/portlupe/portlupe --port sim $(ARGS)
+	./build/workbench/tavrin --port sim $(ARGS)
 
 test:
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DSUITE_SANITIZE=ON
@@ -18,8 +18,13 @@ test:
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.hpp' 2>/dev/null || find . -name '*.[ch]pp' -not -path './build*')
 	ctest --test-dir build-test --output-on-failure -j $(JOBS)
 
+bench:
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSUITE_TESTS=OFF -DSUITE_BENCH=ON
+	cmake --build build-bench -j $(JOBS) --target suite_bench
+	./build-bench/bench/suite_bench
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.hpp')
 
 clean:
-	rm -rf build build-test
+	rm -rf build build-test build-bench

@@ -80,6 +80,17 @@ constexpr LiveValue kStatusValues[] = {
 constexpr LiveValue kControlValues[] = {{2, "RZ %d", 0, 5}, {15, "AZ %d", 1, 5}};
 constexpr int kControlInversion = 3;
 
+// The workbench form's live column: pin k on row k + 1.
+struct PinValue {
+  const char* format;
+  int background;
+};
+constexpr PinValue kPinValues[17] = {
+    {"B  %d", 3}, {"A1 %x", 4}, {"A2 %x", 4}, {"A3 %x", 4}, {"A4 %x", 4}, {"A5 %x", 4},
+    {"A6 %x", 4}, {"A7 %x", 4}, {"A8 %x", 4}, {"E  %d", 5}, {"E  %d", 5}, {"E  %d", 5},
+    {"E  %d", 5}, {"B  %d", 3}, {"E  %d", 5}, {"B  %d", 3}, {"B  %d", 3},
+};
+
 constexpr int kPollMs = 100;
 
 // The table row as drawn: with its meaning cell blanked where the form has none.
@@ -154,6 +165,28 @@ void portmode(Console& con, platform::PortBus& bus, int16_t port, Form form) {
   }
   con.getch();
   con.textmode(platform::BW40);
+}
+
+void portmode(Console& con, const PinReader& lies) {
+  con.textmode(platform::BW80);
+  con.textcolor(15);
+  con.textbackground(1);
+  con.clrscr();
+  draw_static_parts(con, false);
+  while (!con.kbhit()) {
+    con.textcolor(15);
+    for (int16_t pin = 1; pin <= 17; ++pin) {
+      const PinValue& value = kPinValues[pin - 1];
+      con.textbackground(value.background);
+      con.gotoxy(kLiveColumn, pin + 1);
+      con.cprintf(value.format, lies(pin));
+    }
+    con.window(1, 1, 80, 25);
+    zeit(con);
+    con.gotoxy(80, 25);
+    con.delay(kPollMs);
+  }
+  con.getch();
 }
 
 }  // namespace portmonitor

@@ -20,6 +20,11 @@ enum class Form {
 // taken), then leaves the screen in 40-column mode.
 void portmode(platform::Console& con, platform::PortBus& bus, int16_t port, Form form);
 
+// The workbench's form: every signal pin through the workbench's pin reader, as raw register
+// bits, white on blue; returns with the monitor still on the 80-column screen.
+using PinReader = std::function<int16_t(int16_t pin)>;
+void portmode(platform::Console& con, const PinReader& lies);
+
 // The clock: the time of day at column 36 of row 24, cyan on black; cursor to (80, 25).
 void zeit(platform::Console& con);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/headless_backend.hpp"
@@ -148,6 +149,71 @@ TEST_F(PortMonitorTest, ClockShowsHoursWithoutLeadingZeroInCyanOnBlack) {
   EXPECT_EQ(s.at(36, 24).attr, 0x03);
   EXPECT_EQ(s.cursor_x, 80);
   EXPECT_EQ(s.cursor_y, 25);
+}
+
+}  // namespace
+}  // namespace portmonitor
+
+namespace portmonitor {
+namespace {
+
+class WorkbenchMonitorTest : public ::testing::Test {
+ protected:
+  platform::Screen run(int polls) {
+    keys.type_at(static_cast<uint64_t>(polls) * 100, "q");
+    portmode(con, [this](int16_t pin) {
+      pins_read += std::to_string(pin) + " ";
+      // raw register bit of the pin: odd pins 1, even pins 0
+      return static_cast<int16_t>(pin % 2);
+    });
+    return keys.last_presented();
+  }
+
+  platform::HeadlessBackend keys;
+  platform::Console con{keys};
+  std::string pins_read;
+};
+
+TEST_F(WorkbenchMonitorTest, ShowsEverySignalPinThroughThePinReaderWhiteOnBlue) {
+  keys.set_time_of_day(13, 4, 59);
+  const platform::Screen s = run(1);
+  struct Row {
+    int row;
+    const char* shown;
+    uint8_t attr;
+  } rows[] = {
+      {2, "B  1", 0x3F},  {3, "A1 0", 0x4F},  {4, "A2 1", 0x4F},  {10, "A8 1", 0x4F},
+      {11, "E  0", 0x5F}, {14, "E  1", 0x5F}, {15, "B  0", 0x3F}, {16, "E  1", 0x5F},
+      {17, "B  0", 0x3F}, {18, "B  1", 0x3F},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(platform::text_at(s, 74, row.row, 4), row.shown) << row.row;
+    EXPECT_EQ(s.at(74, row.row).attr, row.attr) << row.row;
+  }
+  EXPECT_EQ(pins_read, "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 ");
+  EXPECT_EQ(s.at(1, 1).attr, 0x1F);
+  EXPECT_EQ(s.at(1, 24).attr, 0x1F);
+  EXPECT_EQ(platform::text_at(s, 56, 2, 4), "    ");     // no meanings
+  EXPECT_EQ(platform::text_at(s, 63, 3, 7), "       ");  // no label column
+  EXPECT_EQ(platform::text_at(s, 36, 24, 8), "13:04:59");
+  EXPECT_EQ(s.at(36, 24).attr, 0x03);
+  EXPECT_EQ(platform::text_at(s, 15, 22, 2), "14");
+  EXPECT_EQ(s.at(15, 22).attr, 0x6F);
+  // No mode switch at the end: the monitor stays on the 80-column screen.
+  EXPECT_EQ(con.width(), 80);
+  EXPECT_EQ(platform::text_at(con.screen(), 74, 2, 4), "B  1");
+}
+
+TEST_F(WorkbenchMonitorTest, SeventeenReadsPerPollAndNoneWhenAKeyWaits) {
+  run(2);
+  EXPECT_EQ(std::count(pins_read.begin(), pins_read.end(), ' '), 34);
+  pins_read.clear();
+  keys.type("x");
+  portmode(con, [this](int16_t pin) {
+    pins_read += std::to_string(pin);
+    return int16_t{0};
+  });
+  EXPECT_EQ(pins_read, "");
 }
 
 }  // namespace
