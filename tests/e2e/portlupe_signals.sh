@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# portlupe ends on SIGTERM and on Ctrl+C with the terminal restored.
+# portlupe ends on SIGTERM, SIGHUP and Ctrl+C with the terminal restored.
 source "$(dirname "$0")/lib.sh"
 prog=$1
 
-e2e_start 80 25 "$prog"
-wait_for "Bezeichnung"
-kill -TERM "$(program_pid)"
-wait_for_exit 143
-tmux -L "$E2E_SOCKET" kill-server
-rm -f "$E2E_DIR"/stty.* "$E2E_DIR/status"
-
-e2e_start 80 25 "$prog"
-wait_for "Bezeichnung"
-send_keys C-c
-wait_for_exit 130
+for case in TERM:143 HUP:129 C-c:130; do
+  signal=${case%%:*}
+  status=${case##*:}
+  rm -f "$E2E_DIR"/stty.* "$E2E_DIR/status"
+  e2e_start 80 25 "$prog"
+  wait_for "Bezeichnung"
+  if [[ $signal == C-c ]]; then
+    send_keys C-c
+  else
+    kill -"$signal" "$(program_pid)"
+  fi
+  wait_for_exit "$status"
+  tmux -L "$E2E_SOCKET" kill-server
+done

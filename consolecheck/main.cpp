@@ -1,0 +1,16 @@
+// kordane: the console adder check.
+#include "consolecheck/kordane.hpp"
+#include "platform/program.hpp"
+
+int main(int argc, char** argv) {
+  const platform::ProgramInfo info{
+      "kordane",
+      "Die Konsolenprüfung: A, + oder - und B an den 4-Bit-Addierer, seine Antwort neben der "
+      "richtigen, dann der Portmonitor.",
+      platform::Circuit::adder};
+  return platform::run_program(argc, argv, info,
+                               [](platform::Console& con, platform::PortBus& bus) {
+                                 kordane::Check k(con, bus);
+                                 return kordane::run(k);
+                               });
+}

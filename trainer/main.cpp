@@ -1,0 +1,16 @@
+// mervolt: the adder trainer.
+#include "platform/program.hpp"
+#include "trainer/mervolt.hpp"
+
+int main(int argc, char** argv) {
+  const platform::ProgramInfo info{
+      "mervolt",
+      "Der Addierertrainer: Ziffer A, Rechenzeichen und Ziffer B als große Zeichen an die "
+      "Schaltung senden und ihre Antwort mit dem Ergebnis vergleichen.",
+      platform::Circuit::adder_bcd};
+  return platform::run_program(argc, argv, info,
+                               [](platform::Console& con, platform::PortBus& bus) {
+                                 mervolt::Trainer t(con, bus);
+                                 return mervolt::run(t);
+                               });
+}
