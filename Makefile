@@ -9,8 +9,9 @@ build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_TESTS=OFF
 	cmake --build build -j $(JOBS)
 
+# The workbench ends with status 1 through its menu item 0: that is its normal end.
 run: build
-	./build/workbench/tavrin --port sim $(ARGS)
+	./build/workbench/tavrin --port sim $(ARGS) || [ $$? -eq 1 ]
 
 test:
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DSUITE_SANITIZE=ON
