@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: run build test bench format clean
+.PHONY: run build test bench fuzz format clean
 
 build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_TESTS=OFF
@@ -24,8 +24,16 @@ bench:
 	cmake --build build-bench -j $(JOBS) --target suite_bench
 	./build-bench/bench/suite_bench
 
+# The key decoder under libFuzzer (clang); FUZZ_SECONDS bounds the run.
+FUZZ_SECONDS ?= 60
+fuzz:
+	mkdir -p build-fuzz/corpus
+	clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. bench/fuzz_key_decoder.cpp \
+	  platform/key_decoder.cpp platform/cp437.cpp -o build-fuzz/fuzz_key_decoder
+	./build-fuzz/fuzz_key_decoder -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.hpp')
 
 clean:
-	rm -rf build build-test build-bench
+	rm -rf build build-test build-bench build-fuzz
