@@ -10,6 +10,7 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <cwchar>
@@ -97,8 +98,11 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 
   std::unique_ptr<TerminalBackend> backend(new TerminalBackend());
-  if (initscr() == nullptr) {
-    error = "das Terminal lässt sich nicht einrichten (TERM prüfen)";
+  // newterm, not initscr: initscr ends the program itself on a terminal it does not know.
+  if (newterm(nullptr, stdout, stdin) == nullptr) {
+    const char* term = std::getenv("TERM");
+    error = std::string("das Terminal '") + (term != nullptr ? term : "") +
+            "' ist unbekannt (TERM prüfen, z. B. TERM=xterm-256color)";
     return nullptr;
   }
   g_terminal_active = true;
