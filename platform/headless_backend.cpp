@@ -47,6 +47,7 @@ void HeadlessBackend::wait_for_key(std::deque<uint8_t>& keys) {
 }
 
 void HeadlessBackend::pause(std::deque<uint8_t>& keys, int ms) {
+  if (end_when_script_runs_out_ && script_.empty() && keys.empty()) throw InputExhausted();
   pauses_.push_back(ms);
   now_ms_ += static_cast<uint64_t>(std::max(ms, 0));
   deliver_due(keys);

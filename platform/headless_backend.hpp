@@ -28,6 +28,10 @@ class HeadlessBackend : public ConsoleBackend {
 
   void set_time_of_day(int hour, int minute, int second, int hundredths = 0);
 
+  // From now on a pause with no key waiting and none left in the script ends the run with
+  // InputExhausted too, so that a screen polling for a key that never comes stops.
+  void end_when_script_runs_out() { end_when_script_runs_out_ = true; }
+
   void present(const Screen& screen) override {
     ++presents_;
     last_presented_ = screen;
@@ -61,6 +65,7 @@ class HeadlessBackend : public ConsoleBackend {
   int presents_ = 0;
   std::vector<int> pauses_;
   Screen last_presented_;
+  bool end_when_script_runs_out_ = false;
 };
 
 }  // namespace platform
