@@ -13,6 +13,7 @@
 #include "platform/screen_text.hpp"
 #include "platform/sim_bench.hpp"
 #include "tests/support/recording_port.hpp"
+#include "tests/support/run_screen.hpp"
 
 namespace kordane {
 
@@ -25,12 +26,7 @@ struct Bench {
   // Runs the program until it returns or waits for a key the script does not have; returns
   // whether it returned.
   bool run(Check& check) {
-    try {
-      status = kordane::run(check);
-      return true;
-    } catch (const platform::InputExhausted&) {
-      return false;
-    }
+    return testsupport::runs_to_return([&] { status = kordane::run(check); });
   }
 
   // Text of the screen as last shown, at the wait where the run stopped.

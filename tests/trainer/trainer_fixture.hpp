@@ -13,6 +13,7 @@
 #include "platform/screen_text.hpp"
 #include "platform/sim_bench.hpp"
 #include "tests/support/recording_port.hpp"
+#include "tests/support/run_screen.hpp"
 #include "trainer/mervolt.hpp"
 
 namespace mervolt {
@@ -60,12 +61,7 @@ class TrainerTest : public ::testing::Test {
   // Runs a procedure until it returns or waits for a key the script does not have; returns
   // whether it returned.
   bool run(const std::function<void()>& procedure) {
-    try {
-      procedure();
-      return true;
-    } catch (const platform::InputExhausted&) {
-      return false;
-    }
+    return testsupport::runs_to_return(procedure);
   }
 
   std::string text(int x, int y, int length) {

@@ -11,6 +11,7 @@
 #include "platform/screen_text.hpp"
 #include "platform/sim_bench.hpp"
 #include "tests/support/recording_port.hpp"
+#include "tests/support/run_screen.hpp"
 #include "workbench/tavrin.hpp"
 
 namespace tavrin {
@@ -26,14 +27,7 @@ class WorkbenchTest : public ::testing::Test {
 
   // Runs a screen until it returns or waits for a key the script does not have; returns
   // whether it returned.
-  bool run(const std::function<void()>& screen) {
-    try {
-      screen();
-      return true;
-    } catch (const platform::InputExhausted&) {
-      return false;
-    }
-  }
+  bool run(const std::function<void()>& screen) { return testsupport::runs_to_return(screen); }
 
   // Text of the screen now, and as it was last shown (before the program went on).
   std::string text(int x, int y, int length) {
