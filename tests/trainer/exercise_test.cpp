@@ -2,17 +2,13 @@
 
 #include <string>
 
+#include "tests/support/expected_text.hpp"
 #include "tests/trainer/trainer_fixture.hpp"
 
 namespace mervolt {
 namespace {
 
-std::string repeated(const char* piece, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i)
-    out += piece;
-  return out;
-}
+using testsupport::repeated;
 
 const std::string kEmptyRow = "║" + std::string(38, ' ') + "║";
 

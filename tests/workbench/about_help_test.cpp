@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tests/support/expected_text.hpp"
 #include "tests/workbench/workbench_fixture.hpp"
 
 namespace tavrin {
@@ -10,12 +11,7 @@ namespace {
 using About = WorkbenchTest;
 using Help = WorkbenchTest;
 
-std::string repeated(const char* piece, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i)
-    out += piece;
-  return out;
-}
+using testsupport::repeated;
 
 // The box as it stands on the screen: its empty seventh row writes nothing, so the rows
 // after it stand one higher and the window's last row stays blank.

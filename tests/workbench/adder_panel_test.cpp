@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/support/expected_text.hpp"
 #include "tests/workbench/workbench_fixture.hpp"
 
 namespace tavrin {
@@ -21,12 +22,7 @@ int cells(const std::string& utf8) {
   return n;
 }
 
-std::string repeated(const char* piece, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i)
-    out += piece;
-  return out;
-}
+using testsupport::repeated;
 
 class AdderPanel : public WorkbenchTest {
  protected:
