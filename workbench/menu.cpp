@@ -54,8 +54,8 @@ void draw_menu_box(Workbench& wb) {
   con.textbackground(wb.tbg);
   con.clrscr();
   for (const MenuRow& row : kMenuRows) {
+    // Frame rows stand for no item (-1), so only the highlighted item's row turns red.
     con.textbackground(row.item == wb.akt ? wb.matx : wb.tbg);
-    if (row.item < 0) con.textbackground(wb.tbg);
     con.cprintf(row.text, wb.AUTO);  // only the separator row has a value: AUTO
   }
   con.textcolor(wb.mtc2);
