@@ -1,0 +1,175 @@
+# Host side of the driver tests: the Debian kernel (fetched once into a cache), the initramfs
+# (busybox, the parport modules, the built programs and their libraries) and the QEMU boot.
+# Every test boots its own guest in its own directory, so ctest -j can run them side by side.
+set -euo pipefail
+
+DRIVER_SKIP=77
+DRIVER_SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+skip() {
+  echo "SKIP: $*"
+  exit "$DRIVER_SKIP"
+}
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [[ -n ${DRIVER_DIR:-} && -f $DRIVER_DIR/console.log ]]; then
+    echo "--- guest console (last lines) ---" >&2
+    tail -n 30 "$DRIVER_DIR/console.log" | tr -d '\r' >&2 || true
+  fi
+  exit 1
+}
+
+# driver_require: skips the test when the host lacks QEMU or a static busybox.
+driver_require() {
+  command -v qemu-system-x86_64 >/dev/null ||
+    skip "qemu-system-x86_64 not found; the Debian packages qemu-system-x86 busybox-static bring it"
+  DRIVER_BUSYBOX=$(command -v busybox || true)
+  [[ -n $DRIVER_BUSYBOX ]] && file_is_static "$DRIVER_BUSYBOX" ||
+    skip "no static busybox found; the Debian packages qemu-system-x86 busybox-static bring it"
+}
+
+file_is_static() { ! ldd "$1" >/dev/null 2>&1; }
+
+# driver_kernel: sets DRIVER_KERNEL to a directory holding vmlinuz and the four modules of
+# Debian's current linux-image-amd64, downloading the package once into the user's cache.
+driver_kernel() {
+  local cache=${XDG_CACHE_HOME:-$HOME/.cache}/bench-suite-driver
+  mkdir -p "$cache"
+  local package=""
+  if command -v apt-cache >/dev/null; then
+    package=$(apt-cache depends linux-image-amd64 2>/dev/null |
+      awk '$1 == "Depends:" && $2 ~ /^linux-image-[0-9]/ { print $2; exit }')
+  fi
+  if [[ -z $package ]]; then
+    # No package lists: use what an earlier run cached.
+    package=$(ls -1 "$cache" 2>/dev/null | grep '^linux-image-' | sort -V | tail -n 1 || true)
+  fi
+  [[ -n $package ]] ||
+    skip "the kernel package linux-image-amd64 cannot be resolved (run apt-get update)"
+  DRIVER_KERNEL=$cache/$package
+  [[ -s $DRIVER_KERNEL/vmlinuz ]] && return 0
+
+  exec 8>"$cache/lock"
+  flock 8
+  if [[ ! -s $DRIVER_KERNEL/vmlinuz ]]; then
+    local work
+    work=$(mktemp -d "$cache/fetch.XXXXXX")
+    if ! (cd "$work" && apt-get download "$package" >download.log 2>&1); then
+      rm -rf "$work"
+      skip "apt-get download $package failed; the kernel comes from Debian's linux-image-amd64"
+    fi
+    mkdir -p "$work/x" "$work/out"
+    dpkg-deb -x "$work"/*.deb "$work/x"
+    cp "$work"/x/boot/vmlinuz-* "$work/out/vmlinuz"
+    local module found
+    for module in parport parport_pc ppdev lp; do
+      found=$(find "$work/x/lib/modules" -name "$module.ko*" | head -n 1)
+      [[ -n $found ]] || fail "$package has no module $module"
+      # busybox insmod loads plain modules only.
+      case $found in
+        *.xz) xz -dc "$found" >"$work/out/$module.ko" ;;
+        *.zst) zstd -dc "$found" >"$work/out/$module.ko" ;;
+        *) cp "$found" "$work/out/$module.ko" ;;
+      esac
+    done
+    rm -rf "$DRIVER_KERNEL"
+    mv "$work/out" "$DRIVER_KERNEL"
+    rm -rf "$work"
+  fi
+  flock -u 8
+}
+
+# driver_image BUILD_DIR BINARY...: builds (once per change of its inputs) the initramfs
+# BUILD_DIR/initramfs.cpio and sets DRIVER_IMAGE.
+driver_image() {
+  local build=$1
+  shift
+  DRIVER_IMAGE=$build/initramfs.cpio
+  mkdir -p "$build"
+  exec 9>"$build/image.lock"
+  flock 9
+  local inputs=("$DRIVER_BUSYBOX" "$DRIVER_KERNEL"/*.ko "$DRIVER_SOURCE"/guest/* "$@")
+  local stale=0 input
+  [[ -s $DRIVER_IMAGE ]] || stale=1
+  for input in "${inputs[@]}"; do
+    [[ $input -nt $DRIVER_IMAGE ]] && stale=1
+  done
+  if ((stale)); then
+    local root=$build/root
+    rm -rf "$root"
+    mkdir -p "$root"/{bin,bench,proc,sys,dev,tmp,etc,lib/modules,usr/share/terminfo/t}
+    cp "$DRIVER_BUSYBOX" "$root/bin/busybox"
+    cp "$DRIVER_KERNEL"/*.ko "$root/lib/modules/"
+    cp "$DRIVER_SOURCE"/guest/* "$root/bench/"
+    mv "$root/bench/init" "$root/init"
+    chmod 755 "$root/init" "$root"/bench/*.sh
+    chmod 1777 "$root/tmp"
+    local binary lib
+    for binary in "$@"; do
+      cp "$binary" "$root/bench/"
+      for lib in $(ldd "$binary" | awk '/=>/ { print $3 } /^\t\/lib/ { print $1 }'); do
+        mkdir -p "$root$(dirname "$lib")"
+        cp -L "$lib" "$root$lib"
+      done
+    done
+    local terminfo
+    terminfo=$(find /usr/share/terminfo /lib/terminfo -name tmux-256color 2>/dev/null | head -n 1)
+    [[ -n $terminfo ]] || fail "no terminfo entry tmux-256color on the host"
+    cp "$terminfo" "$root/usr/share/terminfo/t/"
+    printf 'root:x:0:0:root:/root:/bin/sh\nbench:x:1000:1000:bench:/tmp:/bin/sh\n' >"$root/etc/passwd"
+    printf 'root:x:0:\nlp:x:7:\nbench:x:1000:\n' >"$root/etc/group"
+    (cd "$root" && find . | "$DRIVER_BUSYBOX" cpio -o -H newc 2>/dev/null) >"$DRIVER_IMAGE.new"
+    mv "$DRIVER_IMAGE.new" "$DRIVER_IMAGE"
+    rm -rf "$root"
+  fi
+  flock -u 9
+}
+
+# driver_prepare BUILD_DIR BINARY... -- ARGS...: everything a boot needs, and a fresh
+# directory of this test's own (DRIVER_DIR) for the console log, the report and the monitor
+# socket. The words after "--" are left in DRIVER_ARGS.
+driver_prepare() {
+  local build=$1 binaries=()
+  shift
+  while (($#)) && [[ $1 != -- ]]; do
+    binaries+=("$1")
+    shift
+  done
+  (($#)) && shift
+  DRIVER_ARGS=("$@")
+  driver_require
+  driver_kernel
+  driver_image "$build" "${binaries[@]}"
+  DRIVER_DIR=$(mktemp -d "$build/run.XXXXXX")
+  trap 'driver_cleanup' EXIT
+}
+
+driver_cleanup() {
+  [[ -n ${DRIVER_TMUX:-} ]] && tmux -L "$DRIVER_TMUX" kill-server 2>/dev/null
+  [[ -n ${DRIVER_QEMU_PID:-} ]] && kill "$DRIVER_QEMU_PID" 2>/dev/null
+  rm -rf "$DRIVER_DIR"
+}
+
+# The QEMU command line: the guest console on ttyS0 (SERIAL0), the guest's report on ttyS1
+# (a file), an ISA parallel port at 0x378 with nothing attached, and the monitor on a socket.
+qemu_command() {
+  local scenario=$1 serial0=$2
+  QEMU=(qemu-system-x86_64 -M pc -accel tcg -m 512 -nodefaults -vga none -display none
+    -no-reboot -kernel "$DRIVER_KERNEL/vmlinuz" -initrd "$DRIVER_IMAGE"
+    -append "console=ttyS0 quiet panic=-1 bench=$scenario"
+    -serial "$serial0" -serial "file:$DRIVER_DIR/report"
+    -chardev null,id=lpt -device isa-parallel,chardev=lpt,iobase=0x378,irq=7
+    -monitor "unix:$DRIVER_DIR/monitor,server,nowait")
+}
+
+# boot_batch SCENARIO TIMEOUT: boots the guest without a terminal and waits for it to power
+# off; the report is in DRIVER_DIR/report.
+boot_batch() {
+  qemu_command "$1" "file:$DRIVER_DIR/console.log"
+  timeout "$2" "${QEMU[@]}" </dev/null >"$DRIVER_DIR/qemu.log" 2>&1 ||
+    fail "QEMU did not end by itself within $2 s: $(cat "$DRIVER_DIR/qemu.log")"
+  grep -q '^BENCH-END' "$DRIVER_DIR/report" || fail "the guest did not finish its scenario"
+}
+
+report() { tr -d '\r' <"$DRIVER_DIR/report"; }
