@@ -117,6 +117,10 @@ driver_image() {
     terminfo=$(find /usr/share/terminfo /lib/terminfo -name tmux-256color 2>/dev/null | head -n 1)
     [[ -n $terminfo ]] || fail "no terminfo entry tmux-256color on the host"
     cp "$terminfo" "$root/usr/share/terminfo/t/"
+    # The programs want a UTF-8 locale.
+    mkdir -p "$root/usr/lib/locale"
+    cp -r /usr/lib/locale/C.utf8 "$root/usr/lib/locale/" 2>/dev/null ||
+      fail "no locale C.utf8 on the host (/usr/lib/locale/C.utf8)"
     printf 'root:x:0:0:root:/root:/bin/sh\nbench:x:1000:1000:bench:/tmp:/bin/sh\n' >"$root/etc/passwd"
     printf 'root:x:0:\nlp:x:7:\nbench:x:1000:\n' >"$root/etc/group"
     (cd "$root" && find . | "$DRIVER_BUSYBOX" cpio -o -H newc 2>/dev/null) >"$DRIVER_IMAGE.new"
@@ -146,8 +150,7 @@ driver_prepare() {
 }
 
 driver_cleanup() {
-  [[ -n ${DRIVER_TMUX:-} ]] && tmux -L "$DRIVER_TMUX" kill-server 2>/dev/null
-  [[ -n ${DRIVER_QEMU_PID:-} ]] && kill "$DRIVER_QEMU_PID" 2>/dev/null
+  if [[ -n ${DRIVER_TMUX:-} ]]; then tmux -L "$DRIVER_TMUX" kill-server 2>/dev/null || true; fi
   rm -rf "$DRIVER_DIR"
 }
 
@@ -155,21 +158,95 @@ driver_cleanup() {
 # (a file), an ISA parallel port at 0x378 with nothing attached, and the monitor on a socket.
 qemu_command() {
   local scenario=$1 serial0=$2
+  shift 2
   QEMU=(qemu-system-x86_64 -M pc -accel tcg -m 512 -nodefaults -vga none -display none
     -no-reboot -kernel "$DRIVER_KERNEL/vmlinuz" -initrd "$DRIVER_IMAGE"
-    -append "console=ttyS0 quiet panic=-1 bench=$scenario"
+    -append "console=ttyS0 quiet panic=-1 bench=$scenario $*"
     -serial "$serial0" -serial "file:$DRIVER_DIR/report"
     -chardev null,id=lpt -device isa-parallel,chardev=lpt,iobase=0x378,irq=7
     -monitor "unix:$DRIVER_DIR/monitor,server,nowait")
 }
 
-# boot_batch SCENARIO TIMEOUT: boots the guest without a terminal and waits for it to power
-# off; the report is in DRIVER_DIR/report.
+# boot_batch SCENARIO TIMEOUT [KERNEL-ARGS...]: boots the guest without a terminal and waits
+# for it to power off; the report is in DRIVER_DIR/report, the console in console.log.
 boot_batch() {
-  qemu_command "$1" "file:$DRIVER_DIR/console.log"
-  timeout "$2" "${QEMU[@]}" </dev/null >"$DRIVER_DIR/qemu.log" 2>&1 ||
-    fail "QEMU did not end by itself within $2 s: $(cat "$DRIVER_DIR/qemu.log")"
+  local scenario=$1 limit=$2
+  shift 2
+  qemu_command "$scenario" "file:$DRIVER_DIR/console.log" "$@"
+  timeout "$limit" "${QEMU[@]}" </dev/null >"$DRIVER_DIR/qemu.log" 2>&1 ||
+    fail "QEMU did not end by itself within $limit s: $(cat "$DRIVER_DIR/qemu.log")"
   grep -q '^BENCH-END' "$DRIVER_DIR/report" || fail "the guest did not finish its scenario"
 }
 
 report() { tr -d '\r' <"$DRIVER_DIR/report"; }
+
+# boot_console SCENARIO [KERNEL-ARGS...]: boots the guest in an 80x25 tmux terminal on the
+# host, which is the guest's console ttyS0; keys go in with send_keys, the screen comes back
+# with screen_text.
+boot_console() {
+  local scenario=$1
+  shift
+  qemu_command "$scenario" stdio "$@"
+  : >"$DRIVER_DIR/report"
+  DRIVER_TMUX=driver-$$-$RANDOM
+  local command
+  printf -v command '%q ' "${QEMU[@]}"
+  tmux -L "$DRIVER_TMUX" -f /dev/null new-session -d -x 80 -y 25 -s main \
+    "LANG=C.UTF-8 exec $command 2>$DRIVER_DIR/qemu.log"
+}
+
+screen_text() { tmux -L "$DRIVER_TMUX" capture-pane -p -t main; }
+send_keys() { tmux -L "$DRIVER_TMUX" send-keys -t main "$@"; }
+
+# Bounded polls: a boot under TCG and a sanitized program are slow, so up to 60 s.
+wait_for() {
+  local i
+  for ((i = 0; i < 600; i++)); do
+    if screen_text 2>/dev/null | grep -qF -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  echo "--- screen ---" >&2
+  screen_text >&2 || true
+  fail "'$1' did not appear"
+}
+
+
+# wait_report TEXT: waits for a line of the guest's report that starts with TEXT.
+wait_report() {
+  local i
+  for ((i = 0; i < 600; i++)); do
+    if report | grep -q -- "^$1"; then return 0; fi
+    sleep 0.1
+  done
+  fail "the guest did not report '$1': $(report)"
+}
+
+# monitor_in ADDRESS: one byte read from an I/O port of the running guest, through the QEMU
+# monitor; prints it as two hex digits.
+monitor_in() {
+  python3 - "$DRIVER_DIR/monitor" "$1" <<'PYTHON'
+import re, socket, sys
+
+sock = socket.socket(socket.AF_UNIX)
+sock.settimeout(10)
+sock.connect(sys.argv[1])
+
+
+def until_prompt():
+    data = b""
+    while not data.endswith(b"(qemu) "):
+        chunk = sock.recv(4096)
+        if not chunk:
+            break
+        data += chunk
+    return data.decode(errors="replace")
+
+
+until_prompt()
+sock.sendall(("i /b %s\n" % sys.argv[2]).encode())
+# The answer reads "portb[0x0378] = 0x43".
+answer = re.search(r"portb\[0x[0-9a-f]+\] = 0x([0-9a-f]+)", until_prompt())
+if answer:
+    print("%02x" % int(answer.group(1), 16))
+PYTHON
+}
