@@ -145,7 +145,8 @@ driver_prepare() {
   driver_require
   driver_kernel
   driver_image "$build" "${binaries[@]}"
-  DRIVER_DIR=$(mktemp -d "$build/run.XXXXXX")
+  # Under TMPDIR rather than the build tree: the monitor socket's path must stay short.
+  DRIVER_DIR=$(mktemp -d -t bench-driver.XXXXXX)
   trap 'driver_cleanup' EXIT
 }
 
@@ -186,6 +187,7 @@ report() { tr -d '\r' <"$DRIVER_DIR/report"; }
 boot_console() {
   local scenario=$1
   shift
+  command -v tmux >/dev/null || skip "tmux not found; the Debian package tmux brings it"
   qemu_command "$scenario" stdio "$@"
   : >"$DRIVER_DIR/report"
   DRIVER_TMUX=driver-$$-$RANDOM
@@ -224,6 +226,7 @@ wait_report() {
 # monitor_in ADDRESS: one byte read from an I/O port of the running guest, through the QEMU
 # monitor; prints it as two hex digits.
 monitor_in() {
+  command -v python3 >/dev/null || fail "python3 is needed to read the QEMU monitor"
   python3 - "$DRIVER_DIR/monitor" "$1" <<'PYTHON'
 import re, socket, sys
 
