@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/port_doctor.hpp"
+
 namespace platform {
 
 namespace {
@@ -77,15 +79,17 @@ std::array<uint16_t, 4> host_serial_bases() {
 }
 
 std::optional<uint16_t> host_parallel_base(int index) {
-  // base-addr holds the SPP base and the ECP base ("888\t1912"); only the first counts here.
-  return as_port(
-      first_number("/proc/sys/dev/parport/parport" + std::to_string(index) + "/base-addr", 10));
+  for (const HostPort& port : find_parallel_ports("")) {
+    if (port.index == index && port.base != 0) return port.base;
+  }
+  return std::nullopt;
 }
 
 std::vector<uint16_t> host_parallel_bases() {
   std::vector<uint16_t> bases;
-  for (int i = 0; i < 4; ++i) {
-    if (auto base = host_parallel_base(i)) bases.push_back(*base);
+  for (const HostPort& port : find_parallel_ports("")) {
+    // The ports the kernel numbers come first, in order; only parport0..3 count here.
+    if (port.index >= 0 && port.index < 4 && port.base != 0) bases.push_back(port.base);
   }
   return bases;
 }
