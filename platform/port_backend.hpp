@@ -3,10 +3,20 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 
 namespace platform {
 
 enum class Reg : uint8_t { data = 0, status = 1, control = 2 };
+
+// Control register bit 5: the data lines turn to input and the data register reads them.
+constexpr uint8_t kControlDataInput = 0x20;
+
+// Thrown by a backend whose port fails after the start (a USB adapter pulled, EIO), so the
+// program ends at once with one line naming the port instead of showing a floating bus.
+struct PortFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 class PortBackend {
  public:

@@ -110,7 +110,7 @@ bool open_port(const PortSpec& spec, const SimOptions& sim, std::function<uint64
       break;
     }
     case PortSpec::Kind::raw: {
-      auto port = RawPort::open(spec.base, spec.path, error);
+      auto port = RawPort::open(spec.base, spec.path, spec.any_base, error);
       if (!port) return false;
       opened.backend = std::move(port);
       opened.base = spec.base;

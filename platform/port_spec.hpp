@@ -17,8 +17,9 @@ namespace platform {
 struct PortSpec {
   enum class Kind { sim, raw, ppdev };
   Kind kind = Kind::sim;
-  uint16_t base = 0;  // raw: BASE (hexadecimal in the spec text)
-  std::string path;   // raw: FILE (default /dev/port); ppdev: the device
+  uint16_t base = 0;      // raw: BASE (hexadecimal in the spec text)
+  std::string path;       // raw: FILE (default /dev/port); ppdev: the device
+  bool any_base = false;  // raw over /dev/port: take a base not reported as a parallel port
 };
 
 // "sim", "raw:BASE[:FILE]" (BASE hexadecimal, with or without 0x, 1..FFFD),

@@ -71,7 +71,7 @@ std::unique_ptr<PpdevPort> PpdevPort::open(const std::string& path, std::string&
     ::close(fd);
     return nullptr;
   }
-  auto port = std::unique_ptr<PpdevPort>(new PpdevPort(fd));
+  auto port = std::unique_ptr<PpdevPort>(new PpdevPort(fd, path));
   port->write(Reg::control, kInitialControl);
   return port;
 }
@@ -95,7 +95,7 @@ uint8_t PpdevPort::read(Reg reg) {
       request = PPRCONTROL;
       break;
   }
-  if (::ioctl(fd_, request, &value) < 0) return kFloatingBus;
+  if (::ioctl(fd_, request, &value) < 0) fail("Lesen", errno);
   return value;
 }
 
@@ -103,14 +103,29 @@ void PpdevPort::write(Reg reg, uint8_t value) {
   unsigned char byte = value;
   switch (reg) {
     case Reg::data:
-      ::ioctl(fd_, PPWDATA, &byte);
+      if (::ioctl(fd_, PPWDATA, &byte) < 0) fail("Schreiben", errno);
       break;
     case Reg::control:
-      ::ioctl(fd_, PPWCONTROL, &byte);
+      // ppdev gives the data direction a call of its own: a control write with bit 5 turns
+      // the lines to input but one without it never turns them back.
+      set_data_direction((value & kControlDataInput) != 0);
+      if (::ioctl(fd_, PPWCONTROL, &byte) < 0) fail("Schreiben", errno);
       break;
     case Reg::status:
       break;  // input lines: the driver has nothing to write
   }
+}
+
+void PpdevPort::set_data_direction(bool input) {
+  if (input == data_input_) return;
+  int direction = input ? 1 : 0;
+  if (::ioctl(fd_, PPDATADIR, &direction) < 0) fail("Umschalten der Datenrichtung", errno);
+  data_input_ = input;
+}
+
+void PpdevPort::fail(const char* operation, int err) const {
+  throw PortFailure(path_ + ": der Port antwortet nicht mehr (" + operation + ": " +
+                    std::strerror(err) + ") – Kabel und Adapter prüfen");
 }
 
 }  // namespace platform

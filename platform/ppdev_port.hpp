@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/port_backend.hpp"
 
@@ -22,9 +23,14 @@ class PpdevPort : public PortBackend {
   void write(Reg reg, uint8_t value) override;
 
  private:
-  explicit PpdevPort(int fd) : fd_(fd) {}
+  PpdevPort(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  // Ends the program through PortFailure: the port failed after the start.
+  [[noreturn]] void fail(const char* operation, int err) const;
+  void set_data_direction(bool input);
 
   int fd_;
+  std::string path_;
+  bool data_input_ = false;  // the driver's data direction, as this backend last set it
 };
 
 }  // namespace platform

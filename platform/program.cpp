@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/port_doctor.hpp"
 #include "platform/port_spec.hpp"
 #include "platform/terminal_backend.hpp"
 
@@ -15,7 +16,7 @@ constexpr int kUsageStatus = 2;
 
 void print_help(const ProgramInfo& info) {
   std::printf(
-      "Aufruf: %s [--port SPEC] [--circuit NAME] [--fault PIN=0|1]...\n"
+      "Aufruf: %s [--port SPEC] [--circuit NAME] [--fault PIN=0|1]... | --ports\n"
       "%s\n"
       "\n"
       "  --port SPEC      der Parallelport, an dem die Schaltung hängt:\n"
@@ -26,6 +27,10 @@ void print_help(const ProgramInfo& info) {
       "                                          Steuerleitungen nicht zurück: das Vorzeichen an\n"
       "                                          Pin 14 ist dort nicht zu sehen\n"
       "                   ohne --port gilt die Umgebungsvariable TAVRIN_PORT, sonst sim\n"
+      "  --ports          listet die Parallelports des Rechners, die SPEC für jeden und was\n"
+      "                   ihn sperrt, mit der Abhilfe (Status 0: mindestens einer ist nutzbar)\n"
+      "  --any-base       raw: über /dev/port auch an einer Basis, an der der Rechner keinen\n"
+      "                   Parallelport meldet (Vorsicht: dort sitzt ein anderes Gerät)\n"
       "  --circuit NAME   die Schaltung der simulierten Bank: adder, adder-bcd, workbench,\n"
       "                   speed oder none (Vorgabe hier: %s)\n"
       "  --fault PIN=0|1  hält einen Pin (1-17) der simulierten Bank fest auf 0 oder 1,\n"
@@ -61,6 +66,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   bool port_given = false;
   SimOptions sim{info.default_circuit, {}};
   bool sim_options_given = false;
+  bool any_base = false;
 
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg(argv[i]);
@@ -82,6 +88,13 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
     if (arg == "--help" || arg == "-h") {
       print_help(info);
       return 0;
+    } else if (arg == "--ports") {
+      std::string report;
+      const int status = describe_ports("", current_user(), report);
+      std::fputs(report.c_str(), stdout);
+      return status;
+    } else if (arg == "--any-base") {
+      any_base = true;
     } else if (arg == "--version") {
       std::printf("%s %s\n", info.name, SUITE_VERSION);
       return 0;
@@ -119,6 +132,15 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
     return usage_error(info,
                        "--circuit und --fault gelten nur für die simulierte Bank (--port sim)");
 
+  spec.any_base = any_base;
+  if (any_base && spec.kind != PortSpec::Kind::raw)
+    return usage_error(info, "--any-base gilt nur für raw:BASIS");
+
+  // The terminal first: a start refused for want of one opens no port and moves no pin.
+  if (!TerminalBackend::check(error)) {
+    std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+    return kUsageStatus;
+  }
   OpenedPort port;
   if (!open_port(spec, sim, monotonic_ms, port, error)) {
     std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
@@ -139,7 +161,14 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
     status = body(console, bus);
   } catch (const ProgramExit& exit) {
     status = exit.status;
+  } catch (const PortFailure& failure) {
+    terminal.reset();  // the line must stand on the terminal as it was
+    std::fprintf(stderr, "%s: %s\n", info.name, failure.what());
+    return kUsageStatus;
   }
+  terminal.reset();
+  // Said again where it stays in sight: the line at the start may have been drawn over.
+  if (!port.warning.empty()) std::fprintf(stderr, "%s: %s\n", info.name, port.warning.c_str());
   return status;
 }
 

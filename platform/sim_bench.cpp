@@ -144,11 +144,13 @@ SimBench::Levels SimBench::levels() const {
     if (auto it = held_.find(pin); it != held_.end()) l.pin[pin] = it->second;
   };
 
-  // The circuit's inputs: the data lines and pin 1 as latch and holds make them.
+  // The circuit's inputs: the data lines and pin 1 as latch and holds make them. With the
+  // port reading, no circuit here drives the data lines, so they float high.
+  const bool data_driven = (control_latch_ & kControlDataInput) == 0;
   uint8_t data = 0;
   for (int i = 0; i < 8; ++i) {
     int pin = 2 + i;
-    l.pin[pin] = bit(data_latch_, i);
+    l.pin[pin] = !data_driven || bit(data_latch_, i);
     apply_hold(pin);
     if (l.pin[pin]) data |= static_cast<uint8_t>(1 << i);
   }
@@ -198,7 +200,7 @@ void SimBench::write(Reg reg, uint8_t value) {
       data_latch_ = value;
       break;
     case Reg::control:
-      // Bits 4..7 are latched but drive no line of this port.
+      // Bit 5 sets the data lines' direction; bits 4, 6 and 7 drive nothing on this port.
       control_latch_ = value;
       break;
     case Reg::status:

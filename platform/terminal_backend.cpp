@@ -19,6 +19,7 @@
 
 #include "platform/cp437.hpp"
 #include "platform/key_decoder.hpp"
+#include "platform/terminal_probe.hpp"
 
 namespace platform {
 namespace {
@@ -88,11 +89,26 @@ uint64_t monotonic_ms() {
 
 TerminalBackend::TerminalBackend() = default;
 
-std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
+static std::string unknown_terminal_error() {
+  const char* term = std::getenv("TERM");
+  return std::string("das Terminal '") + (term != nullptr ? term : "") +
+         "' ist unbekannt (TERM prüfen, z. B. TERM=xterm-256color)";
+}
+
+bool TerminalBackend::check(std::string& error) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     error = "Standardeingabe und Standardausgabe müssen ein Terminal sein";
-    return nullptr;
+    return false;
   }
+  if (!terminal_type_known()) {
+    error = unknown_terminal_error();
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
+  if (!check(error)) return nullptr;
   // The screen is drawn with Unicode box and block characters: ask for UTF-8.
   std::setlocale(LC_ALL, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
@@ -100,9 +116,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
   std::unique_ptr<TerminalBackend> backend(new TerminalBackend());
   // newterm, not initscr: initscr ends the program itself on a terminal it does not know.
   if (newterm(nullptr, stdout, stdin) == nullptr) {
-    const char* term = std::getenv("TERM");
-    error = std::string("das Terminal '") + (term != nullptr ? term : "") +
-            "' ist unbekannt (TERM prüfen, z. B. TERM=xterm-256color)";
+    error = unknown_terminal_error();
     return nullptr;
   }
   g_terminal_active = true;

@@ -14,8 +14,10 @@ uint64_t monotonic_ms();
 
 class TerminalBackend : public ConsoleBackend {
  public:
-  // Takes over the terminal. Returns null and sets `error` when standard input or standard
-  // output is not a terminal.
+  // Whether the program can run on this terminal, without touching it: standard input and
+  // output must be a terminal of a known type. Otherwise false, and `error` says why.
+  static bool check(std::string& error);
+  // Takes over the terminal. Returns null and sets `error` when check() fails.
   static std::unique_ptr<TerminalBackend> open(std::string& error);
   ~TerminalBackend() override;  // gives the terminal back as it was
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Without a terminal, and with a port that cannot be opened, a program says so in one line
-# on standard error and ends with status 2 before it draws anything.
+# on standard error and ends with status 2 before it draws anything. The port is opened only
+# once the terminal has been found fit, so those starts run on a terminal of script(1).
 set -uo pipefail
 prog=$1
 tmp=$(mktemp -d)
@@ -10,7 +11,25 @@ check() {  # check NAME EXPECTED-TEXT COMMAND...
   local name=$1 expected=$2
   shift 2
   "$@" >"$tmp/out" 2>"$tmp/err"
+  verdict "$name" "$expected" $?
+}
+
+# on_terminal NAME EXPECTED-TEXT COMMAND...: the same on a terminal; what reaches the terminal
+# is what the program drew.
+on_terminal() {
+  local name=$1 expected=$2
+  shift 2
+  local command
+  printf -v command '%q ' "$@"
+  TERM=xterm-256color script -qec "$command 2>$tmp/err" "$tmp/typescript" </dev/null >/dev/null
   local status=$?
+  # script's own header and footer lines, and the line ends around them, are not the program's.
+  grep -v '^Script \(started\|done\)' "$tmp/typescript" | tr -d '\r\n' >"$tmp/out"
+  verdict "$name" "$expected" $status
+}
+
+verdict() {
+  local name=$1 expected=$2 status=$3
   [[ $status == 2 ]] || { echo "FAIL $name: status $status"; exit 1; }
   [[ $(wc -l <"$tmp/err") == 1 ]] || { echo "FAIL $name: stderr: $(cat "$tmp/err")"; exit 1; }
   grep -qF -- "$expected" "$tmp/err" || { echo "FAIL $name: $(cat "$tmp/err")"; exit 1; }
@@ -18,8 +37,10 @@ check() {  # check NAME EXPECTED-TEXT COMMAND...
 }
 
 check "no terminal" "Terminal" "$prog" </dev/null
-check "missing ppdev device" "/dev/parport99" "$prog" --port ppdev:/dev/parport99
-check "missing raw file" "$tmp/none" "$prog" --port "raw:378:$tmp/none"
+check "no terminal, bad port" "Terminal" "$prog" --port ppdev:/dev/parport99 </dev/null
+on_terminal "missing ppdev device" "/dev/parport99" "$prog" --port ppdev:/dev/parport99
+on_terminal "missing raw file" "$tmp/none" "$prog" --port "raw:378:$tmp/none"
+on_terminal "raw over a device" "weder /dev/port" "$prog" --port "raw:378:/dev/null"
 TAVRIN_PORT=bogus check "bad TAVRIN_PORT" "bogus" "$prog"
 "$prog" --help | grep -q -- "--port SPEC" || { echo "FAIL --help"; exit 1; }
 "$prog" --version | grep -q "1.0" || { echo "FAIL --version"; exit 1; }

@@ -60,8 +60,10 @@ TEST(SimBench, LatchesAndHoldsMakeTheRegisters) {
       {"pin 10 is status bit 6", 0x00, 0x04, {{10, false}}, {0x00, 0x3F, 0x04}},
       {"pin 11 is status bit 7, inverted", 0x00, 0x04, {{11, false}}, {0x00, 0xFF, 0x04}},
       {"every control line driven low", 0x00, 0x0B, {}, {0x00, 0x7F, 0x0B}},
-      {"control bits 4-7 read 0", 0x00, 0xFF, {}, {0x00, 0x7F, 0x0F}},
-      {"only pin 16 driven low", 0x00, 0xF0, {}, {0x00, 0x7F, 0x00}},
+      {"control bits 4-7 read 0, bit 5 turns the data lines", 0x00, 0xFF, {}, {0xFF, 0x7F, 0x0F}},
+      {"only pin 16 driven low", 0x00, 0xD0, {}, {0x00, 0x7F, 0x00}},
+      {"bit 5: the data register reads the floating lines", 0xA5, 0x24, {}, {0xFF, 0x7F, 0x04}},
+      {"bit 5: a data line pulled low reads low", 0xA5, 0x24, {{3, false}}, {0xFD, 0x7F, 0x04}},
       {"pin 14 held low against a released latch", 0x00, 0x04, {{14, false}}, {0x00, 0x7F, 0x06}},
       {"held high beats a driving latch",
        0x00,
@@ -202,6 +204,25 @@ TEST(SimBench, HoldsOverrideTheCircuit) {
   EXPECT_TRUE(bench.pin_level(1));
   EXPECT_EQ(bench.data_latch(), 0x43);
   EXPECT_EQ(bench.control_latch(), 0x01);
+}
+
+TEST(SimBench, ControlBit5TurnsTheDataLinesAround) {
+  SimBench bench(Circuit::adder, frozen_clock);
+  bench.write(Reg::data, 0x43);
+  bench.write(Reg::control, 0x01);
+  ASSERT_EQ(show_adder(bench.read(Reg::status), bench.read(Reg::control)), "+7");
+
+  // The port lets go of the lines: they float high, and the adder sees 15 + 15.
+  bench.write(Reg::control, 0x21);
+  EXPECT_EQ(bench.read(Reg::data), 0xFF);
+  EXPECT_TRUE(bench.pin_level(2));
+  EXPECT_EQ(show_adder(bench.read(Reg::status), bench.read(Reg::control)), "+30");
+  EXPECT_EQ(bench.data_latch(), 0x43);
+
+  // Back to output: the latch drives the lines again.
+  bench.write(Reg::control, 0x01);
+  EXPECT_EQ(bench.read(Reg::data), 0x43);
+  EXPECT_EQ(show_adder(bench.read(Reg::status), bench.read(Reg::control)), "+7");
 }
 
 TEST(SimBench, CircuitNamesRoundTrip) {

@@ -228,5 +228,17 @@ TEST_F(AdderPanel, EAtThePortChoiceTakesTheManualEntryAndOtherKeysKeepThePort) {
   }
 }
 
+// A typed address two above the base reaches the control register: 7 and 5 land there as
+// 0x75, whose bit 5 turns the data lines to input, as the port's hardware does.
+TEST_F(AdderPanel, ATypedBasePlusTwoWritesTheControlRegisterAndTurnsTheDataLines) {
+  sim.write(platform::Reg::data, 0x5A);
+  keys.type("ed890\r7+5");
+  EXPECT_FALSE(run([&] { a6(wb); }));
+  EXPECT_EQ(wb.port, 0x37A);
+  EXPECT_EQ(sim.control_latch(), 0x75);
+  EXPECT_EQ(sim.data_latch(), 0x5A);
+  EXPECT_EQ(sim.read(platform::Reg::data), 0xFF);  // the lines float: nothing drives them
+}
+
 }  // namespace
 }  // namespace tavrin
