@@ -427,7 +427,7 @@ std::vector<PortRoute> port_routes(const HostPort& port, const std::string& root
       // no group to join; without udev (a bare guest) the node is root's alone.
       if ((n.mode & 0060) == 0060 && n.group != 0) {
         route.obstacles.push_back("kein Zugriff auf " + path + ": Gruppe " + group +
-                                  ", du bist nicht darin – sudo usermod -aG " + group +
+                                  ", Sie sind nicht darin – sudo usermod -aG " + group +
                                   " $USER, dann neu anmelden");
       } else {
         route.obstacles.push_back("kein Zugriff auf " + path + ": Gruppe " + group + ", Modus " +

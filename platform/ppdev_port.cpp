@@ -24,12 +24,12 @@ std::string open_error(const std::string& path, int err) {
     case ENXIO:
       return path +
              ": kein solches Gerät – Treiber laden mit sudo modprobe parport_pc ppdev, oder "
-             "--port sim nutzen";
+             "--port sim nutzen (--ports zeigt die Ports)";
     case EACCES:
     case EPERM:
       return path +
              ": Zugriff verweigert – den Benutzer in die Gruppe lp aufnehmen (sudo usermod -aG "
-             "lp $USER) und neu anmelden";
+             "lp $USER) und neu anmelden (--ports zeigt die Ports)";
     default:
       return path + ": lässt sich nicht öffnen (" + std::strerror(err) +
              ") – ein Gerät /dev/parportN angeben oder --port sim nutzen";
@@ -39,13 +39,15 @@ std::string open_error(const std::string& path, int err) {
 std::string claim_error(const std::string& path, int err) {
   switch (err) {
     case EBUSY:
-      return path + ": Port belegt – der Druckertreiber lp hält ihn; mit sudo rmmod lp freigeben";
+      return path +
+             ": Port belegt – der Druckertreiber lp hält ihn; mit sudo rmmod lp freigeben "
+             "(--ports zeigt die Ports)";
     case ENXIO:
       // ppdev reports a refused exclusive registration (another driver, usually lp, is
       // attached) the same way as a port that has gone.
       return path +
              ": Port nicht zu bekommen – meist hält ihn der Druckertreiber lp (sudo rmmod lp), "
-             "sonst fehlt der Port (sudo modprobe parport_pc)";
+             "sonst fehlt der Port (sudo modprobe parport_pc); --ports zeigt die Ports";
     case ENOTTY:
     case EINVAL:
       return path +

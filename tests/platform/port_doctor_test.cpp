@@ -248,7 +248,7 @@ TEST(PortDoctor, ListsEachMachinesPortsWithWhatStopsThem) {
        {onboard_port, ppdev_loaded, dev_port},
        Who::stranger,
        1,
-       {"    kein Zugriff auf /dev/parport0: Gruppe lp, du bist nicht darin – sudo usermod -aG lp "
+       {"    kein Zugriff auf /dev/parport0: Gruppe lp, Sie sind nicht darin – sudo usermod -aG lp "
         "$USER, dann neu anmelden"},
        {"erreichbar", "ppdev ist nicht geladen"}},
       {"root on raw with lockdown on",
