@@ -55,13 +55,17 @@ std::string vformat_cp437(const char* format, va_list args) {
     }
     if (width > 0) spec += std::to_string(width);
     if (*p == '.') {
-      spec += *p++;
+      ++p;
       if (*p == '*') {
-        spec += std::to_string(va_arg(args, int));
+        // A negative precision taken from the arguments counts as none, as in C.
+        const int precision = va_arg(args, int);
+        if (precision >= 0) spec += "." + std::to_string(precision);
         ++p;
+      } else {
+        spec += '.';
+        while (*p >= '0' && *p <= '9')
+          spec += *p++;
       }
-      while (*p >= '0' && *p <= '9')
-        spec += *p++;
     }
     int longs = 0, shorts = 0;
     while (*p != '\0' && std::strchr("hlLqjzt", *p) != nullptr) {
@@ -80,9 +84,9 @@ std::string vformat_cp437(const char* format, va_list args) {
               out, spec + "lld",
               static_cast<long long>(longs > 1 ? va_arg(args, long long) : va_arg(args, long)));
         } else {
+          // An int is 16 bits wide on the machine these programs were written for.
           int value = va_arg(args, int);
-          if (shorts == 1) value = static_cast<int16_t>(value);
-          if (shorts > 1) value = static_cast<int8_t>(value);
+          value = shorts > 1 ? static_cast<int8_t>(value) : static_cast<int16_t>(value);
           append_conversion(out, spec + "d", value);
         }
         break;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/format.hpp"
 #include "platform/headless_backend.hpp"
 #include "platform/screen_text.hpp"
 
@@ -133,6 +134,23 @@ TEST_F(ConsoleTest, FormatsFollowSixteenBitConversions) {
   con.cprintf("%2.d|%3.d|%4.d|%x|%x|%d|%2.d|[[%d]]", zero, zero, zero, minus16, ff02, ff02, 7,
               zero);
   EXPECT_EQ(text(1, 1, 35), "  |   |    |fff0|ff02|-254| 7|[[0]]");
+}
+
+// Every conversion narrows an int to 16 bits, as on the PC; a negative '*' precision is none.
+TEST(Format, IntsAreSixteenBitsWideAndANegativePrecisionIsNone) {
+  struct Case {
+    std::string formatted;
+    const char* expected;
+  } cases[] = {
+      {format_cp437("%d", 40000), "-25536"},        {format_cp437("%i", 65536 + 7), "7"},
+      {format_cp437("%u", 40000), "40000"},         {format_cp437("%x", 0x12345), "2345"},
+      {format_cp437("%hhd", 200), "-56"},           {format_cp437("%ld", 40000L), "40000"},
+      {format_cp437("[%.*d]", -1, 0), "[0]"},       {format_cp437("[%.*d]", 0, 0), "[]"},
+      {format_cp437("[%5.*d]", -3, 42), "[   42]"}, {format_cp437("[%.*s]", -2, "abc"), "[abc]"},
+      {format_cp437("[%.*s]", 2, "abc"), "[ab]"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.formatted, c.expected);
 }
 
 TEST_F(ConsoleTest, CharacterCodeZeroPutsCodeZeroInTheCell) {
