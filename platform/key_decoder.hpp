@@ -1,6 +1,7 @@
 // Turns the bytes a terminal sends for key presses into the key codes of the PC keyboard:
 // a character key gives its code page 437 code, an extended key (cursor, function keys) the
-// two bytes 0 and its scan code. A pure function of its input, so it can be tested and fuzzed.
+// two bytes 0 and its scan code, with Alt, Ctrl or Shift the PC's code for the combination. A
+// pure function of its input, so it can be tested and fuzzed.
 #pragma once
 
 #include <cstddef>
