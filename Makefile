@@ -9,9 +9,11 @@ build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_TESTS=OFF
 	cmake --build build -j $(JOBS)
 
-# The workbench ends with status 1 through its menu item 0: that is its normal end.
+# The workbench's own last line says how it ended (item 0 is status 1, Ctrl+C 130, a refused
+# start 2 with its reason); make adds no error line of its own to that. The port is the
+# simulated bench unless ARGS or TAVRIN_PORT name another.
 run: build
-	./build/workbench/tavrin --port sim $(ARGS) || [ $$? -eq 1 ]
+	@./build/workbench/tavrin $(ARGS) || true
 
 test:
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DSUITE_SANITIZE=ON

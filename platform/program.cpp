@@ -127,10 +127,13 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
 
   PortSpec spec;
   std::string error;
-  if (!parse_port_spec(port_text, spec, error)) return usage_error(info, error);
+  // A port taken from the environment is named as such: the user may not know it is set.
+  const std::string source = port_given ? "" : "TAVRIN_PORT=" + port_text + ": ";
+  if (!parse_port_spec(port_text, spec, error)) return usage_error(info, source + error);
   if (sim_options_given && spec.kind != PortSpec::Kind::sim)
-    return usage_error(info,
-                       "--circuit und --fault gelten nur für die simulierte Bank (--port sim)");
+    return usage_error(info, source +
+                                 "--circuit und --fault gelten nur für die simulierte Bank "
+                                 "(--port sim)");
 
   spec.any_base = any_base;
   if (any_base && spec.kind != PortSpec::Kind::raw)

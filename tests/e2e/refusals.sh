@@ -41,7 +41,11 @@ check "no terminal, bad port" "Terminal" "$prog" --port ppdev:/dev/parport99 </d
 on_terminal "missing ppdev device" "/dev/parport99" "$prog" --port ppdev:/dev/parport99
 on_terminal "missing raw file" "$tmp/none" "$prog" --port "raw:378:$tmp/none"
 on_terminal "raw over a device" "weder /dev/port" "$prog" --port "raw:378:/dev/null"
-TAVRIN_PORT=bogus check "bad TAVRIN_PORT" "bogus" "$prog"
+TAVRIN_PORT=bogus check "bad TAVRIN_PORT" "TAVRIN_PORT=bogus: " "$prog"
+TAVRIN_PORT=raw:378 check "sim options on hardware from TAVRIN_PORT" "TAVRIN_PORT=raw:378: --circuit" \
+  "$prog" --circuit adder
+check "sim options on hardware from --port" "$(basename "$prog"): --circuit" \
+  "$prog" --port raw:378 --fault 3=1
 "$prog" --help | grep -q -- "--port SPEC" || { echo "FAIL --help"; exit 1; }
 "$prog" --version | grep -q "1.0" || { echo "FAIL --version"; exit 1; }
 echo "refusals ok"
