@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     std::perror("as_user");
     return 127;
   }
-  execv(argv[3], argv + 3);
+  execvp(argv[3], argv + 3);
   std::perror(argv[3]);
   return 127;
 }

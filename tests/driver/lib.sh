@@ -17,6 +17,10 @@ fail() {
     echo "--- guest console (last lines) ---" >&2
     tail -n 30 "$DRIVER_DIR/console.log" | tr -d '\r' >&2 || true
   fi
+  if [[ -n ${DRIVER_DIR:-} && -s $DRIVER_DIR/report ]]; then
+    echo "--- guest report ---" >&2
+    tr -d '\r' <"$DRIVER_DIR/report" >&2 || true
+  fi
   exit 1
 }
 
@@ -205,6 +209,7 @@ wait_for() {
   local i
   for ((i = 0; i < 600; i++)); do
     if screen_text 2>/dev/null | grep -qF -- "$1"; then return 0; fi
+    report | grep -q '^BENCH-END' && break
     sleep 0.1
   done
   echo "--- screen ---" >&2

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # The real programs on the guest's console against the kernel drivers, driven from a host
-# terminal: CASE is PROGRAM-BACKEND, e.g. portlupe-raw or kordane-ppdev.
+# terminal: CASE is PROGRAM-BACKEND, e.g. portlupe-raw or kordane-ppdev; the backend
+# ppdev-lp is ppdev for a user who is in group lp and not root.
 source "$(dirname "$0")/lib.sh"
 driver_prepare "$@"
 case_name=${DRIVER_ARGS[0]}
-program=${case_name%-*}
+program=${case_name%%-*}
+user=()
 case ${case_name#*-} in
   raw) port=raw:378 drivers=parport,parport_pc ;;
   ppdev) port=ppdev:/dev/parport0 drivers=parport,parport_pc,ppdev ;;
+  ppdev-lp) port=ppdev:/dev/parport0 drivers=parport,parport_pc,ppdev user=(bench.user=1000,1000,7) ;;
   *) fail "unknown case $case_name" ;;
 esac
-boot_console program "bench.drivers=$drivers" "bench.run=$program,--port,$port"
+boot_console program "bench.drivers=$drivers" "bench.run=$program,--port,$port" "${user[@]}"
 
 # expect_end STATUS: the program ended with STATUS, the terminal settings as before, and on
 # standard error only ppdev's one warning line.

@@ -1,5 +1,6 @@
 # One program on the console ttyS0, the host's tmux terminal: bench.drivers= names the modules
-# to load, bench.run= the program and its arguments. Reports its status, whether the terminal
+# to load, bench.run= the program and its arguments, bench.user=UID,GID,GROUP... whom to run it
+# as (with /dev/parport0 given to group lp, as a distribution sets it up). Reports its status, whether the terminal
 # settings came back, and its standard error.
 . /bench/common.sh
 drivers $(arg drivers)
@@ -8,7 +9,18 @@ tty=/dev/ttyS0
 stty -F $tty rows 25 cols 80
 before=$(stty -F $tty -g)
 echo "start $*"
-TERM=tmux-256color LANG=C.UTF-8 setsid -c "/bench/$@" <$tty >$tty 2>/tmp/err
+as=""
+user=$(arg user)
+if [ -n "$user" ]; then
+  chown root:lp /dev/parport0
+  chmod 0660 /dev/parport0
+  set -- $user
+  uid=$1
+  shift
+  as="as_user $uid $(echo "$@" | tr ' ' ,)"
+  set -- $(arg run)
+fi
+TERM=tmux-256color LANG=C.UTF-8 $as setsid -c "/bench/$@" <$tty >$tty 2>/tmp/err
 echo "status $?"
 after=$(stty -F $tty -g)
 if [ "$before" = "$after" ]; then echo "stty kept"; else echo "stty changed: $before / $after"; fi
