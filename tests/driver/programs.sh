@@ -16,15 +16,19 @@ esac
 boot_console program "bench.drivers=$drivers" "bench.run=$program,--port,$port" "${user[@]}"
 
 # expect_end STATUS: the program ended with STATUS, the terminal settings as before, and on
-# standard error only ppdev's one warning line.
+# standard error nothing over /dev/port; over ppdev only its warning that pin 14 is not seen
+# (said at the start and again after the end).
 expect_end() {
-  wait_report "stty "
-  report | grep -qx "status $1" || fail "expected status $1: $(report)"
-  report | grep -qx "stty kept" || fail "terminal settings changed: $(report)"
-  local warnings=0
-  [[ $port == ppdev:* ]] && warnings=1
-  report | grep -qx "stderr lines $warnings" || fail "standard error: $(report)"
   wait_report "BENCH-END"
+  report | grep -qx "status $1" || fail "expected status $1"
+  report | grep -qx "stty kept" || fail "terminal settings changed"
+  local errors
+  errors=$(report | sed -n 's/^stderr: //p')
+  if [[ $port == ppdev:* ]]; then
+    [[ -n $errors ]] || fail "no warning about ppdev on standard error"
+    errors=$(grep -v "^$program: /dev/parport0: .*Pin 14" <<<"$errors" || true)
+  fi
+  [[ -z $errors ]] || fail "standard error: $errors"
 }
 
 # The monitor's clock: hours, minutes and seconds at column 36 of row 24.
