@@ -55,9 +55,8 @@ std::string open_error(const std::string& path, int err) {
 
 std::string wrong_kind(const std::string& path) {
   return path +
-         ": weder /dev/port noch eine gewöhnliche Datei – raw: nimmt nur diese beiden, für "
-         "einen Parallelport-Knoten --port ppdev:" +
-         path;
+         ": weder /dev/port noch eine gewöhnliche Datei – raw: nimmt nur diese beiden; ein "
+         "Gerät /dev/parportN geht mit --port ppdev:/dev/parportN";
 }
 
 }  // namespace

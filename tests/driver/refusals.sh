@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
 # Boots the guest and starts each program on ports the kernel drivers refuse: ppdev not
 # loaded, lp holding the port, a missing device, /dev/null, a user not in group lp, a user on
-# /dev/port. Each must end with status 2, one line on standard error naming the device, and
-# nothing drawn on its terminal.
+# /dev/port, a base that is no parallel port, a device as raw's file, lockdown. Each must end
+# with status 2, one line on standard error naming the device, and nothing drawn on its
+# terminal. Also: a start without a terminal moves no pin, and --ports on the real driver.
 source "$(dirname "$0")/lib.sh"
 driver_prepare "$@"
 boot_batch refusals 150
 report
 report | grep -qx "cases done" || fail "the guest did not run every case"
 results=$(report | grep -E '^(ok|not ok) ')
-(($(wc -l <<<"$results") == 18)) || fail "expected 18 results (6 cases, 3 programs)"
+(($(wc -l <<<"$results") == 36)) ||
+  fail "expected 36 results (9 cases for 3 programs, a pin check, 4 listings of 2 checks)"
 ! grep -q '^not ok' <<<"$results" || fail "refusals failed: $(grep '^not ok' <<<"$results")"
 # Anything on the console between a case's markers was drawn by the program.
 drawn=$(tr -d '\r' <"$DRIVER_DIR/console.log" |
   awk '/^@@ end$/ { inside = 0; next } /^@@ / { inside = 1; name = $0; next }
        inside && length($0) { print name ": " $0 }')
 [[ -z $drawn ]] || fail "programs drew on their terminal: $drawn"
-grep -c '^@@ end' "$DRIVER_DIR/console.log" | grep -qx 18 || fail "console markers missing"
+grep -c '^@@ end' "$DRIVER_DIR/console.log" | grep -qx 27 || fail "console markers missing"
 echo "refusals ok"

@@ -33,4 +33,41 @@ chown root:lp /dev/parport0
 chmod 0660 /dev/parport0
 refuse not-in-group-lp user /dev/parport0 --port ppdev:/dev/parport0
 refuse raw-not-root user /dev/port --port raw:378
+refuse raw-not-a-parallel-port root --any-base --port raw:70
+refuse raw-on-a-device root "weder /dev/port" --port raw:378:/dev/zero
+
+# check NAME CONDITION...: one result line.
+check() {
+  name=$1
+  shift
+  if "$@"; then echo "ok $name"; else echo "not ok $name"; fi
+}
+# The control register through /dev/port, as two hex digits.
+control() { dd if=/dev/port bs=1 skip=890 count=1 2>/dev/null | od -An -tx1 | tr -d ' \n'; }
+
+# A start refused for want of a terminal opens no port: ppdev's claim would set control 0x0C.
+printf '\005' | dd of=/dev/port bs=1 seek=890 count=1 conv=notrunc 2>/dev/null
+/bench/portlupe --port ppdev:/dev/parport0 </dev/null >/dev/null 2>/tmp/err
+check "no-terminal-moves-no-pin (status $?, control $(control))" [ "$(control)" = c5 ]
+
+# --ports on the real driver: as root both ways work; lp takes ppdev away; a stranger has none.
+ports() { # ports NAME WHO STATUS TEXT
+  as=""
+  [ "$2" = user ] && as="as_user 1000 1000"
+  $as /bench/portlupe --ports >/tmp/ports 2>&1
+  status=$?
+  check "ports-$1 (status $status)" [ $status = "$3" ]
+  check "ports-$1 says: $4" grep -qF -- "$4" /tmp/ports
+}
+ports root root 0 "erreichbar mit --port ppdev:/dev/parport0"
+ports root-raw root 0 "erreichbar mit --port raw:378"
+ports stranger user 1 "kein Zugriff auf /dev/parport0"
+drivers lp
+ports lp root 0 "belegt: der Druckertreiber lp hält den Port"
+rmmod lp
+cat /tmp/ports
+
+# Lockdown closes /dev/port even to root (and cannot be lifted again: last).
+echo integrity >/sys/kernel/security/lockdown
+refuse lockdown root "Kernel-Lockdown" --port raw:378
 echo "cases done"
