@@ -31,6 +31,8 @@ void print_help(const ProgramInfo& info) {
       "                   ihn sperrt, mit der Abhilfe (Status 0: mindestens einer ist nutzbar)\n"
       "  --any-base       raw: über /dev/port auch an einer Basis, an der der Rechner keinen\n"
       "                   Parallelport meldet (Vorsicht: dort sitzt ein anderes Gerät)\n"
+      "  --terminal-palette  die 16 Farben des Terminals, wie sein Farbschema sie zeigt, statt\n"
+      "                   der PC-Farben (ebenso TAVRIN_PALETTE=terminal)\n"
       "  --circuit NAME   die Schaltung der simulierten Bank: adder, adder-bcd, workbench,\n"
       "                   speed oder none (Vorgabe hier: %s)\n"
       "  --fault PIN=0|1  hält einen Pin (1-17) der simulierten Bank fest auf 0 oder 1,\n"
@@ -67,6 +69,9 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   SimOptions sim{info.default_circuit, {}};
   bool sim_options_given = false;
   bool any_base = false;
+  TerminalOptions terminal;
+  if (const char* palette = std::getenv("TAVRIN_PALETTE"))
+    terminal.own_palette = std::string_view(palette) == "terminal";
 
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg(argv[i]);
@@ -95,6 +100,8 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
       return status;
     } else if (arg == "--any-base") {
       any_base = true;
+    } else if (arg == "--terminal-palette") {
+      terminal.own_palette = true;
     } else if (arg == "--version") {
       std::printf("%s %s\n", info.name, SUITE_VERSION);
       return 0;
@@ -151,13 +158,13 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   }
   if (!port.warning.empty()) std::fprintf(stderr, "%s: %s\n", info.name, port.warning.c_str());
 
-  std::unique_ptr<TerminalBackend> terminal = TerminalBackend::open(error);
-  if (!terminal) {
+  std::unique_ptr<TerminalBackend> screen = TerminalBackend::open(terminal, error);
+  if (!screen) {
     std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
     return kUsageStatus;
   }
   const BiosMemory bios(port.bios);
-  Console console(*terminal);
+  Console console(*screen);
   PortBus bus(*port.backend, port.base, bios);
   int status = 0;
   try {
@@ -165,11 +172,11 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   } catch (const ProgramExit& exit) {
     status = exit.status;
   } catch (const PortFailure& failure) {
-    terminal.reset();  // the line must stand on the terminal as it was
+    screen.reset();  // the line must stand on the terminal as it was
     std::fprintf(stderr, "%s: %s\n", info.name, failure.what());
     return kUsageStatus;
   }
-  terminal.reset();
+  screen.reset();
   // Said again where it stays in sight: the line at the start may have been drawn over.
   if (!port.warning.empty()) std::fprintf(stderr, "%s: %s\n", info.name, port.warning.c_str());
   return status;

@@ -6,11 +6,18 @@
 #include <string>
 
 #include "platform/console.hpp"
+#include "platform/terminal_colors.hpp"
 
 namespace platform {
 
 // Milliseconds of a monotonic clock since the process started.
 uint64_t monotonic_ms();
+
+struct TerminalOptions {
+  // Draw with the terminal's own 16 colours, as its theme paints them, instead of the PC's
+  // palette from the 256-colour table.
+  bool own_palette = false;
+};
 
 class TerminalBackend : public ConsoleBackend {
  public:
@@ -18,7 +25,7 @@ class TerminalBackend : public ConsoleBackend {
   // output must be a terminal of a known type. Otherwise false, and `error` says why.
   static bool check(std::string& error);
   // Takes over the terminal. Returns null and sets `error` when check() fails.
-  static std::unique_ptr<TerminalBackend> open(std::string& error);
+  static std::unique_ptr<TerminalBackend> open(const TerminalOptions& options, std::string& error);
   ~TerminalBackend() override;  // gives the terminal back as it was
 
   TerminalBackend(const TerminalBackend&) = delete;
@@ -36,7 +43,7 @@ class TerminalBackend : public ConsoleBackend {
   TerminalBackend();
   void read_input(int timeout_ms, std::deque<uint8_t>& keys);
   void check_signals();
-  void draw_cell(const Screen& screen, int x, int y);
+  void draw_cell(const Screen& screen, int x, int y, int screen_bg);
   void draw_notice();
 
   std::string pending_;  // bytes of an unfinished key sequence
@@ -46,8 +53,9 @@ class TerminalBackend : public ConsoleBackend {
   bool notice_shown_ = false;
   Screen last_;  // the last screen presented, redrawn after a resize
   bool have_last_ = false;
-  bool colors16_ = false;
-  bool has_colors_ = false;
+  bool asked_for_size_ = false;  // the terminal was asked to grow since it became too small
+  int shown_bg_ = 0;             // the screen background the shown cells were styled for
+  ColorCaps caps_;
 };
 
 }  // namespace platform

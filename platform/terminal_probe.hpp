@@ -2,9 +2,18 @@
 // touching the terminal (kept apart: term.h's capability macros clash with ordinary names).
 #pragma once
 
+#include <string>
+
 namespace platform {
 
-// True when $TERM names a terminal the database describes.
-bool terminal_type_known();
+enum class TerminalFit { fit, unknown, no_cursor_addressing };
+
+// Whether $TERM names a terminal the database describes and that can place the cursor.
+TerminalFit probe_terminal();
+
+// The sequences that give the terminal of the running curses screen back (attributes and
+// colours off, cursor shown, the normal screen back), padding removed, so that a signal
+// handler can write them as they are.
+std::string terminal_reset_sequence();
 
 }  // namespace platform

@@ -21,6 +21,7 @@ e2e_start() {
   local command
   printf -v command '%q ' "$@"
   cat >"$E2E_DIR/run.sh" <<SCRIPT
+ulimit -c 0
 stty -g >"$E2E_DIR/stty.before"
 $command
 echo \$? >"$E2E_DIR/status"
@@ -33,6 +34,8 @@ SCRIPT
 }
 
 screen_text() { tmux -L "$E2E_SOCKET" capture-pane -p -t main; }
+# The screen with its colours and attributes as SGR sequences.
+screen_colors() { tmux -L "$E2E_SOCKET" capture-pane -e -p -t main; }
 
 send_keys() { tmux -L "$E2E_SOCKET" send-keys -t main "$@"; }
 
