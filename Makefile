@@ -6,7 +6,7 @@ ARGS ?=
 .PHONY: run build test bench fuzz format clean
 
 build:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_TESTS=OFF
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
 	cmake --build build -j $(JOBS)
 
 # The workbench's own last line says how it ended (item 0 is status 1, Ctrl+C 130, a refused
@@ -16,13 +16,13 @@ run: build
 	@./build/workbench/tavrin $(ARGS) || true
 
 test:
-	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DSUITE_SANITIZE=ON
+	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DSUITE_SANITIZE=ON -DSUITE_WERROR=ON
 	cmake --build build-test -j $(JOBS)
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.hpp' 2>/dev/null || find . -name '*.[ch]pp' -not -path './build*')
 	ctest --test-dir build-test --output-on-failure -j $(JOBS)
 
 bench:
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSUITE_TESTS=OFF -DSUITE_BENCH=ON
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSUITE_BENCH=ON
 	cmake --build build-bench -j $(JOBS) --target suite_bench
 	./build-bench/bench/suite_bench
 
@@ -31,7 +31,7 @@ FUZZ_SECONDS ?= 60
 fuzz:
 	mkdir -p build-fuzz/corpus
 	clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. bench/fuzz_key_decoder.cpp \
-	  platform/key_decoder.cpp platform/cp437.cpp -o build-fuzz/fuzz_key_decoder
+	  platform/console/key_decoder.cpp platform/console/cp437.cpp -o build-fuzz/fuzz_key_decoder
 	./build-fuzz/fuzz_key_decoder -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus
 
 format:

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "platform/box_rows.hpp"
-#include "platform/headless_backend.hpp"
-#include "platform/key_decoder.hpp"
-#include "platform/port_bus.hpp"
-#include "platform/sim_bench.hpp"
+#include "platform/console/headless_backend.hpp"
+#include "platform/console/key_decoder.hpp"
+#include "platform/port/port_bus.hpp"
+#include "platform/port/sim_bench.hpp"
 #include "portmonitor/port_monitor.hpp"
+#include "workbench/box_rows.hpp"
 
 namespace {
 

@@ -5,13 +5,14 @@
 #include <cstdint>
 
 #include "consolecheck/kordane.hpp"
+#include "platform/console/colors.hpp"
 #include "portmonitor/port_monitor.hpp"
 
 namespace kordane {
 namespace {
 
-constexpr int kWhite = 15;
-constexpr int kBlue = 1;
+using platform::colors::kBlue;
+using platform::colors::kWhite;
 
 // The three prompts are equally long, so each one covers the one before it at (1, 1).
 constexpr const char* kPromptA = "Geben Sie Zahl A ein von 0 bis 9";

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/port_doctor.hpp"
-#include "platform/port_spec.hpp"
-#include "platform/terminal_backend.hpp"
+#include "platform/port/port_doctor.hpp"
+#include "platform/port/port_spec.hpp"
+#include "platform/terminal/terminal_backend.hpp"
 
 namespace platform {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <functional>
 
-#include "platform/console.hpp"
-#include "platform/port_bus.hpp"
-#include "platform/sim_bench.hpp"
+#include "platform/console/console.hpp"
+#include "platform/port/port_bus.hpp"
+#include "platform/port/sim_bench.hpp"
 
 namespace platform {
 

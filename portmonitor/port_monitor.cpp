@@ -3,8 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/console/colors.hpp"
+
 namespace portmonitor {
 namespace {
+
+using namespace platform::colors;
 
 using platform::Console;
 
@@ -53,11 +57,11 @@ struct Label {
 };
 constexpr int kLabelColumn = 63;
 constexpr Label kLabels[] = {
-    {2, "Aus RVZ", 5, false}, {3, "Aus B 0", 1, true},   {4, "Aus B 1", 1, true},
-    {5, "Aus B 2", 1, true},  {6, "Aus B 3", 1, true},   {7, "Aus B 4", 3, true},
-    {8, "Aus B 5", 3, true},  {9, "Aus B 6", 3, true},   {10, "Aus B 7", 3, true},
-    {11, "Ein B 4", 4, true}, {12, "Ein B-3", 4, true},  {13, "Ein B 2", 4, true},
-    {14, "Ein B 1", 4, true}, {15, "Ein AVZ", 5, false}, {16, "Ein B 0", 4, true},
+    {2, "Aus RVZ", kMagenta, false}, {3, "Aus B 0", kBlue, true},      {4, "Aus B 1", kBlue, true},
+    {5, "Aus B 2", kBlue, true},     {6, "Aus B 3", kBlue, true},      {7, "Aus B 4", kCyan, true},
+    {8, "Aus B 5", kCyan, true},     {9, "Aus B 6", kCyan, true},      {10, "Aus B 7", kCyan, true},
+    {11, "Ein B 4", kRed, true},     {12, "Ein B-3", kRed, true},      {13, "Ein B 2", kRed, true},
+    {14, "Ein B 1", kRed, true},     {15, "Ein AVZ", kMagenta, false}, {16, "Ein B 0", kRed, true},
 };
 
 // A live value: the register bit shown on one row of the live column.
@@ -69,15 +73,15 @@ struct LiveValue {
 };
 constexpr int kLiveColumn = 74;
 constexpr LiveValue kDataValues[] = {
-    {3, "B0 %x", 0, 1}, {4, "B1 %x", 1, 1}, {5, "B2 %x", 2, 1}, {6, "B3 %x", 3, 1},
-    {7, "B4 %x", 4, 3}, {8, "B5 %x", 5, 3}, {9, "B6 %x", 6, 3}, {10, "B7 %x", 7, 3},
+    {3, "B0 %x", 0, kBlue}, {4, "B1 %x", 1, kBlue}, {5, "B2 %x", 2, kBlue}, {6, "B3 %x", 3, kBlue},
+    {7, "B4 %x", 4, kCyan}, {8, "B5 %x", 5, kCyan}, {9, "B6 %x", 6, kCyan}, {10, "B7 %x", 7, kCyan},
 };
 constexpr LiveValue kStatusValues[] = {
-    {11, "B6 %d", 6, 4}, {12, "B7 %d", 7, 4}, {13, "B5 %d", 5, 4},
-    {14, "B4 %d", 4, 4}, {16, "B3 %d", 3, 4},
+    {11, "B6 %d", 6, kRed}, {12, "B7 %d", 7, kRed}, {13, "B5 %d", 5, kRed},
+    {14, "B4 %d", 4, kRed}, {16, "B3 %d", 3, kRed},
 };
 // Read with control bits 0 and 1 turned back into the levels on pins 1 and 14.
-constexpr LiveValue kControlValues[] = {{2, "RZ %d", 0, 5}, {15, "AZ %d", 1, 5}};
+constexpr LiveValue kControlValues[] = {{2, "RZ %d", 0, kMagenta}, {15, "AZ %d", 1, kMagenta}};
 constexpr int kControlInversion = 3;
 
 // The workbench form's live column: pin k on row k + 1.
@@ -86,9 +90,11 @@ struct PinValue {
   int background;
 };
 constexpr PinValue kPinValues[17] = {
-    {"B  %d", 3}, {"A1 %x", 4}, {"A2 %x", 4}, {"A3 %x", 4}, {"A4 %x", 4}, {"A5 %x", 4},
-    {"A6 %x", 4}, {"A7 %x", 4}, {"A8 %x", 4}, {"E  %d", 5}, {"E  %d", 5}, {"E  %d", 5},
-    {"E  %d", 5}, {"B  %d", 3}, {"E  %d", 5}, {"B  %d", 3}, {"B  %d", 3},
+    {"B  %d", kCyan},    {"A1 %x", kRed},     {"A2 %x", kRed},     {"A3 %x", kRed},
+    {"A4 %x", kRed},     {"A5 %x", kRed},     {"A6 %x", kRed},     {"A7 %x", kRed},
+    {"A8 %x", kRed},     {"E  %d", kMagenta}, {"E  %d", kMagenta}, {"E  %d", kMagenta},
+    {"E  %d", kMagenta}, {"B  %d", kCyan},    {"E  %d", kMagenta}, {"B  %d", kCyan},
+    {"B  %d", kCyan},
 };
 
 constexpr int kPollMs = 100;
@@ -125,8 +131,8 @@ void draw_static_parts(Console& con, bool meanings) {
     con.cprintf("%s", table_row(row, meanings).c_str());
   con.gotoxy(1, 25);
   con.cprintf("%s", kInfoLine);
-  con.textcolor(15);
-  con.textbackground(14);
+  con.textcolor(kWhite);
+  con.textbackground(kYellow);  // taken modulo 8: brown
   con.gotoxy(15, 22);
   con.cprintf("%s", kConnectorTop);
   con.gotoxy(13, 23);
@@ -134,8 +140,8 @@ void draw_static_parts(Console& con, bool meanings) {
 }
 
 void zeit(Console& con) {
-  const int timecol = 3;
-  con.textbackground(0);
+  const int timecol = kCyan;
+  con.textbackground(kBlack);
   const platform::TimeOfDay now = con.gettime();
   con.gotoxy(36, 24);
   con.textcolor(timecol);
@@ -145,7 +151,7 @@ void zeit(Console& con) {
 
 void portmode(Console& con, platform::PortBus& bus, int16_t port, Form form) {
   con.textmode(platform::BW80);
-  con.textcolor(15);
+  con.textcolor(kWhite);
   con.clrscr();
   draw_static_parts(con, form == Form::full);
   for (const Label& label : kLabels) {
@@ -155,7 +161,7 @@ void portmode(Console& con, platform::PortBus& bus, int16_t port, Form form) {
     con.cprintf("%s", label.text);
   }
   while (!con.kbhit()) {
-    con.textcolor(15);
+    con.textcolor(kWhite);
     write_live_values(con, kDataValues, read_register(bus, port, 0));
     write_live_values(con, kStatusValues, read_register(bus, port, 1));
     write_live_values(con, kControlValues, read_register(bus, port, 2) ^ kControlInversion);
@@ -169,12 +175,12 @@ void portmode(Console& con, platform::PortBus& bus, int16_t port, Form form) {
 
 void portmode(Console& con, const PinReader& lies) {
   con.textmode(platform::BW80);
-  con.textcolor(15);
-  con.textbackground(1);
+  con.textcolor(kWhite);
+  con.textbackground(kBlue);
   con.clrscr();
   draw_static_parts(con, false);
   while (!con.kbhit()) {
-    con.textcolor(15);
+    con.textcolor(kWhite);
     for (int16_t pin = 1; pin <= 17; ++pin) {
       const PinValue& value = kPinValues[pin - 1];
       con.textbackground(value.background);

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/console.hpp"
-#include "platform/port_bus.hpp"
+#include "platform/console/console.hpp"
+#include "platform/port/port_bus.hpp"
 
 namespace portmonitor {
 

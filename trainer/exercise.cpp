@@ -1,15 +1,16 @@
 // The exercise loop, the exercise start, the banner and the entries of A, the sign and B.
+#include "platform/console/keys.hpp"
 #include "portmonitor/port_monitor.hpp"
 #include "trainer/mervolt.hpp"
 
 namespace mervolt {
 namespace {
 
-constexpr int kEnter = 13;
-constexpr int kEsc = 27;
-constexpr int kF1 = 59;
-constexpr int kUp = 72;
-constexpr int kDown = 80;
+using platform::keys::kDown;
+using platform::keys::kEnter;
+using platform::keys::kEsc;
+using platform::keys::kF1;
+using platform::keys::kUp;
 constexpr int kArrowUp = 24;    // ↑ in code page 437
 constexpr int kArrowDown = 25;  // ↓
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/box_rows.hpp"
+#include "workbench/box_rows.hpp"
 #include "workbench/screen_parts.hpp"
 #include "workbench/tavrin.hpp"
 

@@ -2,7 +2,7 @@
 // adder/subtractor; the configured pins are sampled once and the answer is decoded from them.
 #include <string>
 
-#include "platform/box_rows.hpp"
+#include "workbench/box_rows.hpp"
 #include "workbench/screen_parts.hpp"
 #include "workbench/tavrin.hpp"
 

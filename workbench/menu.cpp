@@ -2,16 +2,17 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/box_rows.hpp"
+#include "platform/console/keys.hpp"
 #include "platform/program.hpp"
 #include "portmonitor/port_monitor.hpp"
+#include "workbench/box_rows.hpp"
 #include "workbench/screen_parts.hpp"
 #include "workbench/tavrin.hpp"
 
 namespace tavrin {
 namespace {
 
-constexpr int kEnter = 13;
+using platform::keys::kEnter;
 
 // The status line: 81 characters, so that its last blank scrolls onto a new bottom row.
 constexpr const char* kStatusLine =

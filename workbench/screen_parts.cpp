@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/box_rows.hpp"
+#include "workbench/box_rows.hpp"
 
 namespace tavrin {
 namespace {

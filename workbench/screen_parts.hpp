@@ -5,16 +5,17 @@
 #include <map>
 #include <string>
 
+#include "platform/console/colors.hpp"
 #include "workbench/tavrin.hpp"
 
 namespace tavrin {
 
 // The colours the workbench's screens use.
-inline constexpr int kBlack = 0;
-inline constexpr int kBlue = 1;
-inline constexpr int kRed = 4;
-inline constexpr int kLightBlue = 9;
-inline constexpr int kWhite = 15;
+using platform::colors::kBlack;
+using platform::colors::kBlue;
+using platform::colors::kLightBlue;
+using platform::colors::kRed;
+using platform::colors::kWhite;
 
 // The manual-settings flags of AUTO.
 inline constexpr int16_t kPortFlag = 1;

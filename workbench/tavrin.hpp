@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/console.hpp"
-#include "platform/port_bus.hpp"
+#include "platform/console/console.hpp"
+#include "platform/port/port_bus.hpp"
 
 namespace tavrin {
 

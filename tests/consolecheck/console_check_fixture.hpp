@@ -8,10 +8,10 @@
 #include <string>
 
 #include "consolecheck/kordane.hpp"
-#include "platform/headless_backend.hpp"
-#include "platform/port_bus.hpp"
-#include "platform/screen_text.hpp"
-#include "platform/sim_bench.hpp"
+#include "platform/console/headless_backend.hpp"
+#include "platform/console/screen_text.hpp"
+#include "platform/port/port_bus.hpp"
+#include "platform/port/sim_bench.hpp"
 #include "tests/support/recording_port.hpp"
 #include "tests/support/run_screen.hpp"
 

@@ -2,6 +2,11 @@
 # with send-keys, the screen read back with capture-pane.
 set -euo pipefail
 
+if ! command -v tmux >/dev/null; then
+  echo "SKIP: tmux not found; the Debian package tmux brings it"
+  exit 77
+fi
+
 E2E_SOCKET="e2e-$$-$RANDOM"
 E2E_DIR=$(mktemp -d)
 trap 'tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true; rm -rf "$E2E_DIR"' EXIT

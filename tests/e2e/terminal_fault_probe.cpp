@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/console.hpp"
-#include "platform/terminal_backend.hpp"
+#include "platform/console/console.hpp"
+#include "platform/terminal/terminal_backend.hpp"
 
 int main() {
   std::string error;

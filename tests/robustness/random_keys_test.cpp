@@ -10,9 +10,9 @@
 #include <string>
 
 #include "consolecheck/kordane.hpp"
-#include "platform/headless_backend.hpp"
+#include "platform/console/headless_backend.hpp"
+#include "platform/port/sim_bench.hpp"
 #include "platform/program.hpp"
-#include "platform/sim_bench.hpp"
 #include "tests/support/recording_port.hpp"
 #include "trainer/mervolt.hpp"
 #include "workbench/tavrin.hpp"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/port_backend.hpp"
+#include "platform/port/port_backend.hpp"
 
 namespace testsupport {
 

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "platform/headless_backend.hpp"
+#include "platform/console/headless_backend.hpp"
 
 namespace testsupport {
 

@@ -1,0 +1,442 @@
+#include "platform/console/key_decoder.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/console/cp437.hpp"
+#include "platform/console/keys.hpp"
+
+namespace platform {
+namespace {
+
+using namespace keys;
+
+// Modifiers held with a key, as the bits of xterm's parameter m - 1 (Meta counts as Alt: the
+// PC has no other).
+constexpr unsigned kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8;
+
+// A CSI longer than this without its final byte is not a key: real key sequences are short,
+// and a cap keeps a stray ESC [ from holding back the input indefinitely.
+constexpr std::size_t kMaxCsiLength = 32;
+
+enum class Parse { kDone, kIncomplete, kInvalid };
+
+struct Sequence {
+  Parse parse = Parse::kInvalid;
+  std::size_t length = 0;  // bytes of the sequence, for kDone
+  uint8_t scan = 0;        // extended key, unmodified; 0 with `ch` 0 drops the sequence
+  unsigned mods = 0;       // modifiers held with `scan`
+  uint8_t ch = 0;          // ordinary key (keypad in application mode)
+};
+
+Sequence done(std::size_t length, uint8_t scan, unsigned mods = 0) {
+  return {Parse::kDone, length, scan, mods, 0};
+}
+
+struct Key {
+  uint8_t scan = 0;
+  unsigned mods = 0;
+};
+
+// The PC's code for an extended key with modifiers, or 0 where it has none. The BIOS lets
+// Alt win over Ctrl and Ctrl over Shift.
+uint8_t modified_code(uint8_t scan, unsigned mod) {
+  if (scan >= kF1 && scan < kF1 + 10) {
+    const int k = scan - kF1;
+    if (mod == kAlt) return static_cast<uint8_t>(104 + k);
+    if (mod == kCtrl) return static_cast<uint8_t>(94 + k);
+    return static_cast<uint8_t>(84 + k);
+  }
+  if (scan == kF11 || scan == kF12) {
+    const int k = scan - kF11;
+    if (mod == kAlt) return static_cast<uint8_t>(139 + k);
+    if (mod == kCtrl) return static_cast<uint8_t>(137 + k);
+    return static_cast<uint8_t>(135 + k);
+  }
+  if (mod != kCtrl) return 0;
+  switch (scan) {
+    case kLeft:
+      return 115;
+    case kRight:
+      return 116;
+    case kEnd:
+      return 117;
+    case kPgDn:
+      return 118;
+    case kHome:
+      return 119;
+    case kPgUp:
+      return 132;
+    default:
+      return 0;
+  }
+}
+
+// A combination without a PC code (Shift+Up, Ctrl+Del, Alt+Left) gives the plain key, so a
+// screen that knows only the plain key still reacts.
+uint8_t with_modifiers(uint8_t scan, unsigned mods) {
+  for (const unsigned mod : {kAlt, kCtrl, kShift}) {
+    if ((mods & mod) == 0) continue;
+    if (const uint8_t code = modified_code(scan, mod)) return code;
+  }
+  return scan;
+}
+
+// Alt with a character key: the scan code of its key on the PC's (US) keyboard, or 0.
+uint8_t alt_char_code(uint8_t ch) {
+  static constexpr std::array<const char*, 3> kRows = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  static constexpr std::array<uint8_t, 3> kRowStart = {16, 30, 44};
+  if (ch >= 'A' && ch <= 'Z') ch = static_cast<uint8_t>(ch - 'A' + 'a');
+  for (std::size_t row = 0; row < kRows.size(); ++row) {
+    for (std::size_t k = 0; kRows[row][k] != 0; ++k) {
+      if (kRows[row][k] == ch) return static_cast<uint8_t>(kRowStart[row] + k);
+    }
+  }
+  if (ch >= '1' && ch <= '9') return static_cast<uint8_t>(120 + (ch - '1'));
+  if (ch == '0') return 129;
+  if (ch == '-') return 130;
+  if (ch == '=') return 131;
+  return 0;
+}
+
+// The modifier parameter m of xterm's CSI 1;m X and CSI n;m ~ (1 or absent: none).
+unsigned xterm_modifiers(int m) {
+  if (m < 2) return 0;
+  const unsigned bits = static_cast<unsigned>(m - 1);
+  return (bits & (kShift | kCtrl)) | ((bits & (kAlt | kMeta)) != 0 ? kAlt : 0);
+}
+
+// The final letter shared by CSI and SS3: A-D arrows, H/F Home/End, P-S F1-F4. rxvt sends the
+// arrows in lower case, after CSI with Shift held and after SS3 with Ctrl.
+Key letter_key(uint8_t final, unsigned lower_case_mods) {
+  switch (final) {
+    case 'A':
+      return {kUp};
+    case 'B':
+      return {kDown};
+    case 'C':
+      return {kRight};
+    case 'D':
+      return {kLeft};
+    case 'a':
+      return {kUp, lower_case_mods};
+    case 'b':
+      return {kDown, lower_case_mods};
+    case 'c':
+      return {kRight, lower_case_mods};
+    case 'd':
+      return {kLeft, lower_case_mods};
+    case 'H':
+      return {kHome};
+    case 'F':
+      return {kEnd};
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return {static_cast<uint8_t>(kF1 + (final - 'P'))};
+    default:
+      return {};
+  }
+}
+
+// ESC [ n ~. rxvt and the Linux console send Shift+F3-F10 as 25~-34~ (their Shift+F1 and F2
+// are 23~ and 24~, the same bytes as F11 and F12, which these stay).
+Key tilde_key(int n) {
+  switch (n) {
+    case 1:
+    case 7:
+      return {kHome};
+    case 2:
+      return {kIns};
+    case 3:
+      return {kDel};
+    case 4:
+    case 8:
+      return {kEnd};
+    case 5:
+      return {kPgUp};
+    case 6:
+      return {kPgDn};
+    case 23:
+      return {kF11};
+    case 24:
+      return {kF12};
+    case 25:
+    case 26:
+      return {static_cast<uint8_t>(kF3 + (n - 25)), kShift};  // Shift+F3, F4
+    case 28:
+    case 29:
+      return {static_cast<uint8_t>(kF3 + 2 + (n - 28)), kShift};  // Shift+F5, F6
+    default:
+      break;
+  }
+  if (n >= 11 && n <= 15) return {static_cast<uint8_t>(kF1 + (n - 11))};              // F1-F5
+  if (n >= 17 && n <= 21) return {static_cast<uint8_t>(kF1 + 5 + (n - 17))};          // F6-F10
+  if (n >= 31 && n <= 34) return {static_cast<uint8_t>(kF1 + 6 + (n - 31)), kShift};  // F7-F10
+  return {};
+}
+
+// Up to two decimal parameters; false for anything else (a private marker < = > ?, a
+// sub-parameter, a number too large for a key).
+bool key_parameters(std::string_view params, int& first, int& second) {
+  first = second = -1;  // -1: absent
+  int* current = &first;
+  for (const char c : params) {
+    if (c == ';') {
+      if (current == &second) return true;  // further parameters do not change the key
+      current = &second;
+      continue;
+    }
+    if (c < '0' || c > '9') return false;
+    *current = (*current < 0 ? 0 : *current) * 10 + (c - '0');
+    if (*current > 999) return false;
+  }
+  return true;
+}
+
+// `s` starts with ESC [. Parameters 0x30-0x3F, intermediates 0x20-0x2F, final 0x40-0x7E.
+Sequence parse_csi(std::string_view s) {
+  std::size_t i = 2;
+  if (i < s.size() && s[i] == '[') {  // Linux console F1-F5: ESC [ [ A..E
+    if (i + 1 >= s.size()) return {Parse::kIncomplete};
+    const char c = s[i + 1];
+    if (c >= 'A' && c <= 'E') return done(4, static_cast<uint8_t>(kF1 + (c - 'A')));
+    return done(3, 0);  // ESC [ [ is itself a complete CSI with final '['
+  }
+  const std::size_t end = std::min(s.size(), kMaxCsiLength);
+  const std::size_t params_begin = i;
+  while (i < end && s[i] >= 0x30 && s[i] <= 0x3F)
+    ++i;
+  const std::string_view params = s.substr(params_begin, i - params_begin);
+  int first = -1, second = -1;
+  const bool key_params = key_parameters(params, first, second);
+  // rxvt's Shift form ESC [ n $ ends in what is otherwise an intermediate byte; the reports
+  // that carry a '$' have two parameters or a private marker.
+  if (i < end && s[i] == '$' && key_params && first >= 0 && second < 0) {
+    const Key key = tilde_key(first);
+    return done(i + 1, key.scan, key.mods | kShift);
+  }
+  const std::size_t intermediates_begin = i;
+  while (i < end && s[i] >= 0x20 && s[i] <= 0x2F)
+    ++i;
+  const bool has_intermediates = i > intermediates_begin;
+  if (i == end) return {i < kMaxCsiLength ? Parse::kIncomplete : Parse::kInvalid};
+  const auto final = static_cast<uint8_t>(s[i]);
+  if (final < 0x40 || final > 0x7E) return {Parse::kInvalid};
+  const std::size_t length = i + 1;
+
+  // Keys carry plain decimal parameters; a private marker or intermediate bytes mark a report
+  // or mouse event, which is dropped.
+  if (!key_params || has_intermediates) return done(length, 0);
+  const unsigned mods = xterm_modifiers(second);
+  // rxvt: ESC [ n ^ with Ctrl, ESC [ n @ with Ctrl+Shift.
+  const unsigned rxvt_mods = final == '^' ? kCtrl : final == '@' ? kCtrl | kShift : 0;
+  if (final == '~' || final == '^' || final == '@') {
+    const Key key = tilde_key(first);
+    return done(length, key.scan, key.mods | mods | rxvt_mods);
+  }
+  if (first > 1) return done(length, 0);
+  if (final == 'Z') return done(length, kShiftTab);
+  const Key key = letter_key(final, kShift);
+  return done(length, key.scan, key.mods | mods);
+}
+
+// Keypad keys in application mode (ESC O p..y and friends) stand for their characters.
+uint8_t keypad_char(uint8_t final) {
+  if (final >= 'p' && final <= 'y') return static_cast<uint8_t>('0' + (final - 'p'));
+  switch (final) {
+    case 'M':
+      return 13;
+    case 'j':
+      return '*';
+    case 'k':
+      return '+';
+    case 'l':
+      return ',';
+    case 'm':
+      return '-';
+    case 'n':
+      return '.';
+    case 'o':
+      return '/';
+    case 'X':
+      return '=';
+    default:
+      return 0;
+  }
+}
+
+// `s` starts with ESC O. Old xterms put the modifier parameter between O and the final letter
+// (ESC O 5 D), a few after a 1 (ESC O 1;5 D).
+Sequence parse_ss3(std::string_view s) {
+  std::size_t i = 2;
+  while (i < s.size() && i < 6 && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';'))
+    ++i;
+  if (i >= s.size()) return {i >= 6 ? Parse::kInvalid : Parse::kIncomplete};
+  const auto final = static_cast<uint8_t>(s[i]);
+  if (final < 0x40 || final > 0x7E) return {Parse::kInvalid};
+  const std::size_t length = i + 1;
+  int first = -1, second = -1;
+  key_parameters(s.substr(2, i - 2), first, second);  // only digits and ';' were taken
+  const unsigned mods = xterm_modifiers(second >= 0 ? second : first);
+  if (const Key key = letter_key(final, kCtrl); key.scan != 0) {
+    return done(length, key.scan, key.mods | mods);
+  }
+  if (length == 3) return {Parse::kDone, length, 0, 0, keypad_char(final)};
+  return done(length, 0);
+}
+
+// `s` starts with ESC and holds at least one more byte.
+Sequence parse_escape(std::string_view s) {
+  if (s[1] == '[') return s.size() == 2 ? Sequence{Parse::kIncomplete} : parse_csi(s);
+  if (s[1] == 'O') return s.size() == 2 ? Sequence{Parse::kIncomplete} : parse_ss3(s);
+  return {Parse::kInvalid};
+}
+
+// A byte that UTF-8 never has where a character starts: a continuation byte, or one of the
+// bytes UTF-8 never uses (overlong leads C0 C1, beyond U+10FFFF F5-FF).
+bool never_leads_utf8(uint8_t byte) {
+  return byte < 0xC2 || byte > 0xF4;
+}
+
+// One UTF-8 character at the front of `s` (whose first byte is 0xC2-0xF4): its length and
+// code point; kIncomplete for a well-formed start cut off by the end of `s`; kInvalid with
+// `length` the bytes of the broken start, lead and the continuation bytes it took.
+Parse parse_utf8(std::string_view s, std::size_t& length, char32_t& ch) {
+  const auto byte = [&](std::size_t i) { return static_cast<uint8_t>(s[i]); };
+  const uint8_t lead = byte(0);
+  uint8_t low = 0x80, high = 0xBF;  // range of the second byte, narrowed against overlong forms
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, ch = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, ch = lead & 0x0Fu;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else {
+    length = 4, ch = lead & 0x07u;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i >= s.size()) return Parse::kIncomplete;
+    const uint8_t b = byte(i);
+    if (i == 1 ? (b < low || b > high) : (b & 0xC0u) != 0x80u) {
+      length = i;
+      return Parse::kInvalid;
+    }
+    ch = (ch << 6) | (b & 0x3Fu);
+  }
+  return Parse::kDone;
+}
+
+void add_extended(DecodedKeys& out, uint8_t scan) {
+  out.keys.push_back(0);
+  out.keys.push_back(scan);
+}
+
+void add_sequence(DecodedKeys& out, const Sequence& seq) {
+  if (seq.scan != 0) add_extended(out, with_modifiers(seq.scan, seq.mods));
+  if (seq.ch != 0) out.keys.push_back(seq.ch);
+}
+
+// Bytes below 0x80 other than ESC and Ctrl+C.
+void add_ascii(DecodedKeys& out, uint8_t byte) {
+  if (byte == 0) return;  // Ctrl+Space has no PC key code
+  out.keys.push_back(byte == 127 ? uint8_t{8} : byte);
+}
+
+}  // namespace
+
+DecodedKeys decode_keys(std::string_view input, bool idle) {
+  DecodedKeys out;
+  std::size_t i = 0;
+  while (i < input.size()) {
+    const std::string_view rest = input.substr(i);
+    const auto byte = static_cast<uint8_t>(rest[0]);
+    if (byte == kCtrlC) {
+      out.interrupt = true;
+      i = input.size();
+      break;
+    }
+    if (byte == kEsc) {
+      if (rest.size() == 1) {
+        if (!idle) break;  // the start of a sequence, or the Esc key: the next byte tells
+        out.keys.push_back(kEsc);
+        ++i;
+        continue;
+      }
+      const Sequence seq = parse_escape(rest);
+      if (seq.parse == Parse::kIncomplete && !idle) break;
+      if (seq.parse == Parse::kDone) {
+        add_sequence(out, seq);
+        i += seq.length;
+        continue;
+      }
+      // ESC before a key is Alt held with it.
+      const auto next = static_cast<uint8_t>(rest[1]);
+      if (next == kEsc) {
+        const std::string_view inner = rest.substr(1);
+        const Sequence alt = inner.size() == 1 ? Sequence{Parse::kIncomplete} : parse_escape(inner);
+        if (alt.parse == Parse::kIncomplete && !idle) break;
+        if (alt.parse == Parse::kDone && alt.scan != 0 && modified_code(alt.scan, kAlt) != 0) {
+          add_extended(out, with_modifiers(alt.scan, alt.mods | kAlt));
+          i += 1 + alt.length;
+          continue;
+        }
+        // Alt with a key that has no Alt code on the PC: Esc, then the key on its own. Alt+Esc
+        // is two Esc keys, and the key after them stands on its own too.
+        out.keys.push_back(kEsc);
+        if (alt.parse == Parse::kDone) {
+          ++i;
+        } else {
+          out.keys.push_back(kEsc);
+          i += 2;
+        }
+        continue;
+      }
+      if (const uint8_t code = alt_char_code(next)) {
+        add_extended(out, code);
+        i += 2;
+        continue;
+      }
+      out.keys.push_back(kEsc);  // Esc on its own, or before a key without an Alt code
+      ++i;
+      continue;
+    }
+    if (byte < 0x80) {
+      add_ascii(out, byte);
+      ++i;
+      continue;
+    }
+    // The meta bit (a terminal sending Alt as 0x80 | key) is read only from bytes that cannot
+    // start a UTF-8 character: Alt+0-9, -, = and some letters. A lead byte is always taken as
+    // UTF-8 and its bytes dropped when broken, so typed letters such as ä stay intact.
+    if (never_leads_utf8(byte)) {
+      if (const uint8_t code = alt_char_code(byte & 0x7Fu)) add_extended(out, code);
+      ++i;
+      continue;
+    }
+    std::size_t length = 1;
+    char32_t ch = 0;
+    const Parse parse = parse_utf8(rest, length, ch);
+    if (parse == Parse::kIncomplete) {
+      if (!idle) break;
+      i = input.size();  // the character will not be completed: drop what came of it
+      break;
+    }
+    if (parse == Parse::kInvalid) {
+      i += length;  // its continuation bytes are no meta keys; the next byte may start one
+      continue;
+    }
+    // Only the upper half: a character whose only form is a picture below 128 (§ ¶ arrows)
+    // would read as a control key.
+    const int code = unicode_to_cp437(ch);
+    if (code >= 128) out.keys.push_back(static_cast<uint8_t>(code));
+    i += length;
+  }
+  out.consumed = i;
+  return out;
+}
+
+}  // namespace platform

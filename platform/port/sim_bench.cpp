@@ -1,0 +1,225 @@
+#include "platform/port/sim_bench.hpp"
+
+#include <array>
+#include <cstdlib>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+constexpr int kFirstPin = 1;
+constexpr int kLastPin = 17;
+constexpr uint64_t kSpeedStepMs = 200;  // slow enough to read the digits change by eye
+
+// The status register's bits 3..7, lowest first.
+constexpr std::array<int, 5> kStatusPins = {15, 13, 12, 10, 11};
+// The control register's bits 0..3, lowest first.
+constexpr std::array<int, 4> kControlPins = {1, 14, 16, 17};
+// Control bits 0, 1 and 3 pass through an inverter between latch and line.
+constexpr uint8_t kControlInverted = 0x0B;
+// Status bit 7 (Busy) is read through an inverter.
+constexpr uint8_t kStatusInverted = 0x80;
+// Status bits 0..2 have no pin behind them and read high.
+constexpr uint8_t kStatusUnused = 0x07;
+
+bool bit(unsigned value, int n) {
+  return ((value >> n) & 1) != 0;
+}
+
+// What the circuit makes of its inputs: the status lines it sets (high where it drives
+// nothing) and the open-collector control lines it pulls low.
+struct CircuitOutputs {
+  std::array<bool, kLastPin + 1> level;
+  std::array<bool, kLastPin + 1> pulled{};
+
+  CircuitOutputs() { level.fill(true); }
+
+  // A nibble on four status pins, weight 1 on the first.
+  void put_digit(const std::array<int, 4>& pins, unsigned digit) {
+    for (int i = 0; i < 4; ++i)
+      level[pins[i]] = bit(digit, i);
+  }
+};
+
+constexpr std::array<int, 4> kDigitPins = {15, 13, 12, 10};
+
+struct Sum {
+  int value;
+  unsigned magnitude;
+};
+
+Sum add_or_subtract(unsigned a, unsigned b, bool plus) {
+  int r = plus ? static_cast<int>(a + b) : static_cast<int>(a) - static_cast<int>(b);
+  return {r, static_cast<unsigned>(std::abs(r))};
+}
+
+CircuitOutputs evaluate(Circuit circuit, uint8_t data, bool pin1, uint64_t now_ms) {
+  CircuitOutputs out;
+  bool plus = !pin1;  // the circuit adds while pin 1 (Strobe) is low
+  switch (circuit) {
+    case Circuit::adder: {
+      Sum r = add_or_subtract(data & 0x0F, data >> 4, plus);
+      for (int i = 0; i < std::ssize(kStatusPins); ++i)
+        out.level[kStatusPins[i]] = bit(r.magnitude, i);
+      out.pulled[14] = r.value >= 0;
+      break;
+    }
+    case Circuit::adder_bcd: {
+      Sum r = add_or_subtract(data & 0x0F, data >> 4, plus);
+      out.put_digit(kDigitPins, r.magnitude % 10);
+      out.level[11] = false;
+      if (r.value < 0) {
+        out.pulled[14] = true;
+      } else if (r.value < 10) {
+        out.pulled[17] = true;
+      }
+      break;
+    }
+    case Circuit::workbench: {
+      Sum r = add_or_subtract(data >> 4, data & 0x0F, plus);
+      unsigned units = r.magnitude % 10;
+      unsigned tens = r.magnitude / 10;
+      out.level[10] = r.value < 0;
+      out.level[11] = !bit(units, 0);
+      out.level[12] = bit(units, 1);
+      out.level[13] = bit(units, 2);
+      out.pulled[14] = !bit(units, 3);
+      out.level[15] = tens == 0;
+      break;
+    }
+    case Circuit::speed: {
+      auto reading = static_cast<unsigned>((now_ms / kSpeedStepMs) % 100);
+      out.put_digit(kDigitPins, reading % 10);
+      for (int i = 0; i < 4; ++i)
+        out.pulled[kControlPins[i]] = !bit(reading / 10, i);
+      break;
+    }
+    case Circuit::none:
+      break;
+  }
+  return out;
+}
+
+bool valid_pin(int pin) {
+  return pin >= kFirstPin && pin <= kLastPin;
+}
+
+}  // namespace
+
+struct SimBench::Levels {
+  std::array<bool, kLastPin + 1> pin{};  // index = DB-25 pin; 0 unused
+};
+
+std::optional<Circuit> parse_circuit(std::string_view name) {
+  for (Circuit c :
+       {Circuit::adder, Circuit::adder_bcd, Circuit::workbench, Circuit::speed, Circuit::none}) {
+    if (name == circuit_name(c)) return c;
+  }
+  return std::nullopt;
+}
+
+const char* circuit_name(Circuit circuit) {
+  switch (circuit) {
+    case Circuit::adder:
+      return "adder";
+    case Circuit::adder_bcd:
+      return "adder-bcd";
+    case Circuit::workbench:
+      return "workbench";
+    case Circuit::speed:
+      return "speed";
+    case Circuit::none:
+      return "none";
+  }
+  return "none";
+}
+
+SimBench::SimBench(Circuit circuit, std::function<uint64_t()> now_ms)
+    : circuit_(circuit), now_ms_(std::move(now_ms)) {}
+
+SimBench::Levels SimBench::levels() const {
+  Levels l;
+  auto apply_hold = [&](int pin) {
+    if (auto it = held_.find(pin); it != held_.end()) l.pin[pin] = it->second;
+  };
+
+  // The circuit's inputs: the data lines and pin 1 as latch and holds make them. With the
+  // port reading, no circuit here drives the data lines, so they float high.
+  const bool data_driven = (control_latch_ & kControlDataInput) == 0;
+  uint8_t data = 0;
+  for (int i = 0; i < 8; ++i) {
+    int pin = 2 + i;
+    l.pin[pin] = !data_driven || bit(data_latch_, i);  // floating lines read high
+    apply_hold(pin);
+    if (l.pin[pin]) data |= static_cast<uint8_t>(1 << i);
+  }
+  bool pin1_in = !bit(control_latch_, 0);
+  if (auto it = held_.find(1); it != held_.end()) pin1_in = it->second;
+
+  CircuitOutputs out = evaluate(circuit_, data, pin1_in, now_ms_ ? now_ms_() : 0);
+
+  for (int pin : kStatusPins) {
+    l.pin[pin] = out.level[pin];
+    apply_hold(pin);
+  }
+  // Open collector: a control line is low if either the port or the circuit sinks it.
+  for (int i = 0; i < 4; ++i) {
+    int pin = kControlPins[i];
+    bool latch_level = bit(control_latch_ ^ kControlInverted, i);
+    l.pin[pin] = latch_level && !out.pulled[pin];
+    apply_hold(pin);
+  }
+  return l;
+}
+
+uint8_t SimBench::read(Reg reg) {
+  Levels l = levels();
+  uint8_t value = 0;
+  switch (reg) {
+    case Reg::data:
+      for (int i = 0; i < 8; ++i)
+        value |= static_cast<uint8_t>(l.pin[2 + i] << i);
+      return value;
+    case Reg::status:
+      for (int i = 0; i < std::ssize(kStatusPins); ++i) {
+        value |= static_cast<uint8_t>(l.pin[kStatusPins[i]] << (3 + i));
+      }
+      return static_cast<uint8_t>((value | kStatusUnused) ^ kStatusInverted);
+    case Reg::control:
+      for (int i = 0; i < 4; ++i)
+        value |= static_cast<uint8_t>(l.pin[kControlPins[i]] << i);
+      return static_cast<uint8_t>(value ^ kControlInverted);
+  }
+  return kFloatingBus;
+}
+
+void SimBench::write(Reg reg, uint8_t value) {
+  switch (reg) {
+    case Reg::data:
+      data_latch_ = value;
+      break;
+    case Reg::control:
+      // Bit 5 sets the data lines' direction; bits 4, 6 and 7 drive nothing on this port.
+      control_latch_ = value;
+      break;
+    case Reg::status:
+      break;  // input lines: nothing to latch
+  }
+}
+
+void SimBench::hold_pin(int pin, bool level) {
+  if (valid_pin(pin)) held_[pin] = level;
+}
+
+void SimBench::release_pin(int pin) {
+  held_.erase(pin);
+}
+
+bool SimBench::pin_level(int pin) const {
+  // Pins 18..25 are ground.
+  if (!valid_pin(pin)) return false;
+  return levels().pin[pin];
+}
+
+}  // namespace platform

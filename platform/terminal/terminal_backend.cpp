@@ -1,0 +1,441 @@
+#include "platform/terminal/terminal_backend.hpp"
+
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <cwchar>
+#include <exception>
+
+#include <curses.h>
+
+#include "platform/console/cp437.hpp"
+#include "platform/console/key_decoder.hpp"
+#include "platform/terminal/terminal_colors.hpp"
+#include "platform/terminal/terminal_probe.hpp"
+
+namespace platform {
+namespace {
+
+constexpr int kEscapeDelayMs = 25;
+constexpr int kNeededColumns = 80;
+// xterm's window operation "resize to 25 rows and 80 columns", honoured by xterm and VTE.
+constexpr char kAskForSize[] = "\x1b[8;25;80t";
+
+// The signals that end the program (with the terminal given back) and the one that resizes
+// it. They stay blocked except while the program waits, and the wait lets them in
+// atomically, so none can slip in between the check and the wait.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// Signals of a fault: the terminal is given back by async-signal-safe calls, then the
+// default action runs, so the status and any core dump stay true.
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+volatile std::sig_atomic_t g_ending_signal = 0;
+volatile std::sig_atomic_t g_resized = 0;
+volatile std::sig_atomic_t g_terminal_active = 0;
+sigset_t g_wait_mask;  // the mask the program started with: in force only while it waits
+
+// The terminal as it was at the start, and the bytes that undo the screen's modes, prepared
+// beforehand so that a fatal signal's handler only has to write them.
+struct termios g_saved_termios;
+bool g_have_saved_termios = false;
+char g_reset_sequence[256];
+std::size_t g_reset_length = 0;
+
+void on_ending_signal(int sig) {
+  g_ending_signal = sig;
+}
+void on_resize(int) {
+  g_resized = 1;
+}
+
+// Async-signal-safe: write(2) and tcsetattr(3) only.
+void restore_terminal_from_handler() {
+  if (g_terminal_active == 0) return;
+  g_terminal_active = 0;
+  // CAN first: it cancels an escape sequence the program was cut off in the middle of.
+  const char cancel = '\x18';
+  ssize_t ignored = ::write(STDOUT_FILENO, &cancel, 1);
+  if (g_reset_length > 0) ignored = ::write(STDOUT_FILENO, g_reset_sequence, g_reset_length);
+  (void)ignored;
+  if (g_have_saved_termios) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
+}
+
+void restore_terminal() {
+  if (g_terminal_active == 0) return;
+  g_terminal_active = 0;
+  curs_set(1);
+  endwin();
+}
+
+// Lets the default action of `sig` happen now.
+[[noreturn]] void die_by(int sig) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(sig);
+  _exit(128 + sig);  // a signal whose default is to be ignored
+}
+
+void on_fatal_signal(int sig) {
+  restore_terminal_from_handler();
+  die_by(sig);
+}
+
+// Ends the program the way the signal would have, with the terminal given back first, so the
+// shell sees the usual status (128 + signal number).
+[[noreturn]] void end_by_signal(int sig) {
+  restore_terminal();
+  die_by(sig);
+}
+
+void on_terminate() {
+  restore_terminal_from_handler();
+  if (std::exception_ptr failure = std::current_exception()) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s: interner Fehler: %s\n", program_invocation_short_name, e.what());
+    } catch (...) {
+      std::fprintf(stderr, "%s: interner Fehler\n", program_invocation_short_name);
+    }
+  }
+  std::abort();
+}
+
+// A signal that was ignored when the program started (nohup) stays ignored.
+void install(int sig, void (*handler)(int)) {
+  struct sigaction old {};
+  if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a signal must wake a blocked wait
+  sigaction(sig, &action, nullptr);
+}
+
+void uninstall(int sig) {
+  struct sigaction old {};
+  if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
+  signal(sig, SIG_DFL);
+}
+
+sigset_t waking_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kEndingSignals)
+    sigaddset(&set, sig);
+  sigaddset(&set, SIGWINCH);
+  return set;
+}
+
+// Box characters that continue to the right, and the line that continues them when one
+// cell is drawn two terminal columns wide.
+char32_t right_continuation(char32_t glyph) {
+  static const std::u32string_view kDouble = U"═╔╚╠╦╩╬╒╘╞╤╧╪";
+  static const std::u32string_view kSingle = U"─┌└├┬┴┼╓╙╟╥╨╫";
+  static const std::u32string_view kBlocks = U"█▓▒░▄▀";
+  if (kDouble.find(glyph) != std::u32string_view::npos) return U'═';
+  if (kSingle.find(glyph) != std::u32string_view::npos) return U'─';
+  if (kBlocks.find(glyph) != std::u32string_view::npos) return glyph;
+  return U' ';
+}
+
+// The background most cells have: a terminal without colours shows it as its own, and
+// sets every other background off in reverse video.
+int dominant_background(const Screen& screen) {
+  std::array<int, 8> count{};
+  for (int y = 1; y <= kRows; ++y)
+    for (int x = 1; x <= screen.width; ++x)
+      ++count[static_cast<std::size_t>((screen.at(x, y).attr >> 4) & 0x07)];
+  return static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
+}
+
+bool too_small() {
+  return COLS < kNeededColumns || LINES < kRows;
+}
+
+}  // namespace
+
+uint64_t monotonic_ms() {
+  static const auto start = std::chrono::steady_clock::now();
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now() - start)
+                                   .count());
+}
+
+TerminalBackend::TerminalBackend() = default;
+
+static std::string unknown_terminal_error() {
+  const char* term = std::getenv("TERM");
+  return std::string("das Terminal '") + (term != nullptr ? term : "") +
+         "' ist unbekannt (TERM prüfen, z. B. TERM=xterm-256color)";
+}
+
+bool TerminalBackend::check(std::string& error) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    error = "Standardeingabe und Standardausgabe müssen ein Terminal sein";
+    return false;
+  }
+  switch (probe_terminal()) {
+    case TerminalFit::fit:
+      return true;
+    case TerminalFit::unknown:
+      error = unknown_terminal_error();
+      return false;
+    case TerminalFit::no_cursor_addressing: {
+      const char* term = std::getenv("TERM");
+      error =
+          std::string("das Terminal '") + (term != nullptr ? term : "") +
+          "' kann den Cursor nicht setzen – ein Terminal wie xterm nutzen (TERM=xterm-256color)";
+      return false;
+    }
+  }
+  return false;
+}
+
+std::unique_ptr<TerminalBackend> TerminalBackend::open(const TerminalOptions& options,
+                                                       std::string& error) {
+  if (!check(error)) return nullptr;
+  // The screen is drawn with Unicode box and block characters: ask for UTF-8.
+  std::setlocale(LC_ALL, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+
+  g_have_saved_termios = ::tcgetattr(STDIN_FILENO, &g_saved_termios) == 0;
+  std::unique_ptr<TerminalBackend> backend(new TerminalBackend());
+  // newterm, not initscr: initscr ends the program itself on a terminal it does not know.
+  if (newterm(nullptr, stdout, stdin) == nullptr) {
+    error = unknown_terminal_error();
+    return nullptr;
+  }
+  const std::string reset = terminal_reset_sequence();
+  g_reset_length = std::min(reset.size(), sizeof g_reset_sequence);
+  std::memcpy(g_reset_sequence, reset.data(), g_reset_length);
+  g_terminal_active = 1;
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+
+  const sigset_t waking = waking_signals();
+  sigprocmask(SIG_BLOCK, &waking, &g_wait_mask);
+  for (int sig : kEndingSignals)
+    install(sig, on_ending_signal);
+  install(SIGWINCH, on_resize);
+  for (int sig : kFatalSignals)
+    install(sig, on_fatal_signal);
+  std::set_terminate(on_terminate);
+
+  backend->caps_ = color_caps(has_colors() ? (start_color(), COLORS) : 0, options.own_palette);
+  // Every pair a DOS attribute can need; a terminal without them shows none.
+  if (backend->caps_.depth != ColorDepth::none && COLOR_PAIRS < 128)
+    backend->caps_ = color_caps(0, options.own_palette);
+  if (backend->caps_.depth != ColorDepth::none) {
+    for (int attr = 1; attr < 128; ++attr) {
+      const TerminalStyle style = map_attribute(static_cast<uint8_t>(attr), backend->caps_, 0);
+      init_pair(static_cast<short>(attr), static_cast<short>(style.fg),
+                static_cast<short>(style.bg));
+    }
+  }
+  return backend;
+}
+
+TerminalBackend::~TerminalBackend() {
+  restore_terminal();
+  // Signals that came meanwhile now take their default course, with the terminal restored.
+  for (int sig : kEndingSignals)
+    uninstall(sig);
+  uninstall(SIGWINCH);
+  sigprocmask(SIG_SETMASK, &g_wait_mask, nullptr);
+}
+
+void TerminalBackend::check_signals() {
+  if (g_ending_signal != 0) end_by_signal(g_ending_signal);
+  if (g_resized != 0) {
+    g_resized = 0;
+    struct winsize size {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+      resize_term(size.ws_row, size.ws_col);
+    // Every resize redraws in full.
+    shown_valid_ = false;
+    notice_shown_ = false;
+    clearok(curscr, TRUE);
+    if (have_last_) present(last_);
+  }
+}
+
+void TerminalBackend::draw_notice() {
+  erase();
+  char notice[160];
+  std::snprintf(notice, sizeof notice,
+                "Das Terminal ist zu klein: nötig sind %d×%d Zeichen, es hat %d×%d.",
+                kNeededColumns, kRows, COLS, LINES);
+  mvaddnstr(0, 0, notice, -1);
+  addstr("\nFenster vergrößern oder mit Strg+C beenden.");
+  refresh();
+}
+
+void TerminalBackend::draw_cell(const Screen& screen, int x, int y, int screen_bg) {
+  const Cell cell = screen.at(x, y);
+  const TerminalStyle style = map_attribute(cell.attr, caps_, screen_bg);
+  attr_t attrs = A_NORMAL;
+  if (style.bold) attrs |= A_BOLD;
+  if (style.reverse) attrs |= A_REVERSE;
+  char32_t glyph = cp437_to_unicode(cell.ch);
+  // The pairs are numbered by attribute without its blink bit; pair 0 is the terminal's own,
+  // so black on black is drawn as a blank in grey on black, which looks the same.
+  int pair = cell.attr & 0x7F;
+  if (pair == 0) {
+    pair = 0x07;
+    glyph = U' ';
+  }
+  if (caps_.depth == ColorDepth::none) pair = 0;
+  cchar_t cc;
+  if (screen.width == kNeededColumns) {
+    const wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
+    setcchar(&cc, text, attrs, static_cast<short>(pair), nullptr);
+    mvadd_wch(y - 1, x - 1, &cc);
+    return;
+  }
+  // 40 columns: each cell is two terminal columns wide, so the screen keeps its shape.
+  const int column = (x - 1) * 2;
+  if (glyph > U' ' && glyph < 0x7F) {
+    const wchar_t text[2] = {static_cast<wchar_t>(glyph - 0x21 + 0xFF01), L'\0'};
+    setcchar(&cc, text, attrs, static_cast<short>(pair), nullptr);
+    mvadd_wch(y - 1, column, &cc);
+    return;
+  }
+  const wchar_t first[2] = {static_cast<wchar_t>(glyph), L'\0'};
+  const wchar_t second[2] = {static_cast<wchar_t>(right_continuation(glyph)), L'\0'};
+  setcchar(&cc, first, attrs, static_cast<short>(pair), nullptr);
+  mvadd_wch(y - 1, column, &cc);
+  setcchar(&cc, second, attrs, static_cast<short>(pair), nullptr);
+  mvadd_wch(y - 1, column + 1, &cc);
+}
+
+void TerminalBackend::present(const Screen& screen) {
+  if (&screen != &last_) {
+    last_ = screen;
+    have_last_ = true;
+  }
+  if (too_small()) {
+    if (!notice_shown_) {
+      // Ask the terminal to grow first; one that does reports it with a resize, and the
+      // screen is drawn then.
+      if (!asked_for_size_) {
+        asked_for_size_ = true;
+        std::fputs(kAskForSize, stdout);
+        std::fflush(stdout);
+      }
+      draw_notice();
+    }
+    notice_shown_ = true;
+    shown_valid_ = false;
+    return;
+  }
+  asked_for_size_ = false;
+  const bool full = !shown_valid_ || shown_.width != screen.width;
+  if (full) erase();
+  notice_shown_ = false;
+  // Without colours the screen's background decides which cells stand out in reverse; when
+  // it changes, every cell is drawn again.
+  const int screen_bg = caps_.depth == ColorDepth::none ? dominant_background(screen) : 0;
+  const bool restyle = full || screen_bg != shown_bg_;
+  shown_bg_ = screen_bg;
+  // Only changed cells are sent.
+  for (int y = 1; y <= kRows; ++y)
+    for (int x = 1; x <= screen.width; ++x)
+      if (restyle || !(shown_.at(x, y) == screen.at(x, y))) draw_cell(screen, x, y, screen_bg);
+  shown_ = screen;
+  shown_valid_ = true;
+  const int cursor_column =
+      screen.width == kNeededColumns ? screen.cursor_x - 1 : (screen.cursor_x - 1) * 2;
+  move(screen.cursor_y - 1, cursor_column);
+  refresh();
+}
+
+void TerminalBackend::bell() {
+  beep();
+}
+
+void TerminalBackend::read_input(int timeout_ms, std::deque<uint8_t>& keys) {
+  check_signals();
+  int wait = timeout_ms;
+  if (!pending_.empty()) {
+    const int left = std::max(0, kEscapeDelayMs - static_cast<int>(monotonic_ms() - last_byte_ms_));
+    wait = wait < 0 ? left : std::min(wait, left);
+  }
+  struct pollfd input {
+    STDIN_FILENO, POLLIN, 0
+  };
+  struct timespec timeout {
+    wait / 1000, static_cast<long>(wait % 1000) * 1000000L
+  };
+  // The ending signals and resizes are let in only for the wait itself, atomically.
+  const int ready = ::ppoll(&input, 1, wait < 0 ? nullptr : &timeout, &g_wait_mask);
+  check_signals();
+  if (ready > 0) {
+    char buffer[256];
+    const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (count > 0) {
+      pending_.append(buffer, static_cast<std::size_t>(count));
+      last_byte_ms_ = monotonic_ms();
+    } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+      end_by_signal(SIGHUP);  // the terminal has gone away
+    }
+  }
+  if (pending_.empty()) return;
+  const bool idle = monotonic_ms() - last_byte_ms_ >= kEscapeDelayMs;
+  DecodedKeys decoded = decode_keys(pending_, idle);
+  pending_.erase(0, decoded.consumed);
+  if (decoded.interrupt) end_by_signal(SIGINT);
+  // Keys typed while the terminal is too small would act on a screen nobody sees.
+  if (too_small()) return;
+  keys.insert(keys.end(), decoded.keys.begin(), decoded.keys.end());
+}
+
+void TerminalBackend::poll_keys(std::deque<uint8_t>& keys) {
+  read_input(0, keys);
+}
+
+void TerminalBackend::wait_for_key(std::deque<uint8_t>& keys) {
+  const std::size_t before = keys.size();
+  while (keys.size() == before)
+    read_input(-1, keys);
+}
+
+void TerminalBackend::pause(std::deque<uint8_t>& keys, int ms) {
+  const uint64_t deadline = monotonic_ms() + static_cast<uint64_t>(std::max(ms, 0));
+  do {
+    const uint64_t now = monotonic_ms();
+    read_input(now >= deadline ? 0 : static_cast<int>(deadline - now), keys);
+  } while (monotonic_ms() < deadline);
+}
+
+TimeOfDay TerminalBackend::time_of_day() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms / 10)};
+}
+
+}  // namespace platform

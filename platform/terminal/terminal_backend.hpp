@@ -1,0 +1,61 @@
+// The console backend for a real terminal, through ncursesw: the one module that sets the
+// terminal up, restores it, and handles the signals that end or resize the program.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/console/console.hpp"
+#include "platform/terminal/terminal_colors.hpp"
+
+namespace platform {
+
+// Milliseconds of a monotonic clock since the process started.
+uint64_t monotonic_ms();
+
+struct TerminalOptions {
+  // Draw with the terminal's own 16 colours, as its theme paints them, instead of the PC's
+  // palette from the 256-colour table.
+  bool own_palette = false;
+};
+
+class TerminalBackend : public ConsoleBackend {
+ public:
+  // Whether the program can run on this terminal, without touching it: standard input and
+  // output must be a terminal of a known type. Otherwise false, and `error` says why.
+  static bool check(std::string& error);
+  // Takes over the terminal. Returns null and sets `error` when check() fails.
+  static std::unique_ptr<TerminalBackend> open(const TerminalOptions& options, std::string& error);
+  ~TerminalBackend() override;  // gives the terminal back as it was
+
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+  void present(const Screen& screen) override;
+  void bell() override;
+  void poll_keys(std::deque<uint8_t>& keys) override;
+  void wait_for_key(std::deque<uint8_t>& keys) override;
+  void pause(std::deque<uint8_t>& keys, int ms) override;
+  uint64_t now_ms() override { return monotonic_ms(); }
+  TimeOfDay time_of_day() override;
+
+ private:
+  TerminalBackend();
+  void read_input(int timeout_ms, std::deque<uint8_t>& keys);
+  void check_signals();
+  void draw_cell(const Screen& screen, int x, int y, int screen_bg);
+  void draw_notice();
+
+  std::string pending_;  // bytes of an unfinished key sequence
+  uint64_t last_byte_ms_ = 0;
+  Screen shown_;  // what the terminal shows now, cell by cell
+  bool shown_valid_ = false;
+  bool notice_shown_ = false;
+  Screen last_;  // the last screen presented, redrawn after a resize
+  bool have_last_ = false;
+  bool asked_for_size_ = false;  // the terminal was asked to grow since it became too small
+  int shown_bg_ = 0;             // the screen background the shown cells were styled for
+  ColorCaps caps_;
+};
+
+}  // namespace platform

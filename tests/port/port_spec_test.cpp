@@ -1,0 +1,266 @@
+#include "platform/port/port_spec.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/port/bios.hpp"
+#include "platform/port/port_bus.hpp"
+#include "platform/port/raw_port.hpp"
+
+namespace platform {
+namespace {
+
+uint64_t frozen_clock() {
+  return 0;
+}
+
+struct GoodSpec {
+  const char* text;
+  PortSpec::Kind kind;
+  uint16_t base;
+  const char* path;
+};
+
+TEST(PortSpec, AcceptsTheThreeForms) {
+  const GoodSpec cases[] = {
+      {"sim", PortSpec::Kind::sim, 0, ""},
+      {"raw:378", PortSpec::Kind::raw, 0x378, "/dev/port"},
+      {"raw:0x3bc", PortSpec::Kind::raw, 0x3BC, "/dev/port"},
+      {"raw:0XFFFD:/tmp/ports", PortSpec::Kind::raw, 0xFFFD, "/tmp/ports"},
+      {"raw:1", PortSpec::Kind::raw, 0x0001, "/dev/port"},
+      {"raw:0278:ports:2", PortSpec::Kind::raw, 0x278, "ports:2"},
+      {"ppdev:/dev/parport0", PortSpec::Kind::ppdev, 0, "/dev/parport0"},
+      {"ppdev:lp", PortSpec::Kind::ppdev, 0, "lp"},
+  };
+  for (const GoodSpec& c : cases) {
+    SCOPED_TRACE(c.text);
+    PortSpec spec;
+    spec.path = "stale";
+    std::string error;
+    ASSERT_TRUE(parse_port_spec(c.text, spec, error)) << error;
+    EXPECT_EQ(spec.kind, c.kind);
+    EXPECT_EQ(spec.base, c.base);
+    EXPECT_EQ(spec.path, c.path);
+    EXPECT_EQ(error, "");
+  }
+}
+
+TEST(PortSpec, RejectsEverythingElseWithOneLine) {
+  const char* cases[] = {"",         "xyz",     "SIM",    "sim:",     "sim ",
+                         "raw",      "raw:",    "raw:0",  "raw:FFFE", "raw:10000",
+                         "raw:0x",   "raw:37g", "raw:-1", "raw:+378", "raw: 378",
+                         "raw:378:", "raw::x",  "ppdev",  "ppdev:",   "lpt1"};
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    PortSpec spec;
+    spec.kind = PortSpec::Kind::ppdev;
+    spec.path = "kept";
+    std::string error;
+    EXPECT_FALSE(parse_port_spec(text, spec, error));
+    EXPECT_EQ(spec.kind, PortSpec::Kind::ppdev);
+    EXPECT_EQ(spec.path, "kept");
+    EXPECT_NE(error.find("'" + std::string(text) + "'"), std::string::npos) << error;
+    for (const char* form : {"sim", "raw:BASIS[:DATEI]", "ppdev:/dev/parportN"}) {
+      EXPECT_NE(error.find(form), std::string::npos) << error;
+    }
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+}
+
+TEST(PortSpec, SimOpensTheBenchWithItsFaults) {
+  PortSpec spec;  // sim
+  SimOptions sim{Circuit::adder, {{15, false}, {2, true}}};
+  OpenedPort port;
+  std::string error;
+  ASSERT_TRUE(open_port(spec, sim, frozen_clock, port, error)) << error;
+  ASSERT_NE(port.sim, nullptr);
+  EXPECT_EQ(static_cast<PortBackend*>(port.sim), port.backend.get());
+  EXPECT_EQ(port.sim->circuit(), Circuit::adder);
+  EXPECT_FALSE(port.sim->pin_level(15));
+  EXPECT_EQ(port.backend->read(Reg::data), 0x01);
+  EXPECT_EQ(port.base, 0x378);
+  EXPECT_EQ(port.bios.lpt1, 0x378);
+  EXPECT_EQ(port.bios.lpt2, 0);
+  EXPECT_EQ(port.bios.com, (std::array<uint16_t, 4>{0x3F8, 0x2F8, 0, 0}));
+  EXPECT_EQ(port.bios.keyboard_flags, 0);
+  EXPECT_EQ(port.warning, "");
+}
+
+// A regular file standing in for the 64 KiB I/O port space, removed with the test.
+class RawPortFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = testing::TempDir() + "raw_port_test_XXXXXX";
+    int fd = mkstemp(name.data());
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    path_ = name;
+  }
+  void TearDown() override { std::filesystem::remove(path_); }
+
+  void fill(size_t size) {
+    original_.resize(size);
+    for (size_t i = 0; i < size; ++i)
+      original_[i] = static_cast<uint8_t>(i * 31 + 7);
+    std::ofstream(path_, std::ios::binary)
+        .write(reinterpret_cast<const char*>(original_.data()),
+               static_cast<std::streamsize>(original_.size()));
+  }
+  std::vector<uint8_t> contents() const {
+    std::ifstream file(path_, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  }
+  bool open(uint16_t base, OpenedPort& port) {
+    PortSpec spec;
+    std::string error;
+    EXPECT_TRUE(parse_port_spec("raw:" + hex(base) + ":" + path_, spec, error)) << error;
+    bool ok = open_port(spec, SimOptions{}, frozen_clock, port, error);
+    EXPECT_TRUE(ok) << error;
+    return ok;
+  }
+  static std::string hex(uint16_t value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%X", value);
+    return text;
+  }
+
+  std::string path_;
+  std::vector<uint8_t> original_;
+};
+
+TEST_F(RawPortFile, OnlyTheBaseRegistersAreReached) {
+  for (uint16_t base : {uint16_t{0x1234}, uint16_t{0x0001}, uint16_t{0xFFFD}}) {
+    SCOPED_TRACE(hex(base));
+    fill(0x10000);
+    OpenedPort port;
+    ASSERT_TRUE(open(base, port));
+    EXPECT_EQ(port.base, base);
+    EXPECT_EQ(port.sim, nullptr);
+    EXPECT_EQ(port.bios.lpt1, base);
+    EXPECT_EQ(port.bios.com, host_serial_bases());
+    BiosMemory bios(port.bios);
+    PortBus bus(*port.backend, port.base, bios);
+
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(bus.inportb(base + k), original_[base + k]);
+    for (uint32_t address = 0; address <= 0xFFFF; ++address) {
+      bus.outportb(static_cast<uint16_t>(address), static_cast<uint8_t>(address ^ 0xA5));
+    }
+    bus.outport(static_cast<uint16_t>(base + 2), 0x6996);  // high byte into the idle block
+
+    std::vector<uint8_t> expected = original_;
+    expected[base] = static_cast<uint8_t>(base ^ 0xA5);
+    expected[base + 1] = static_cast<uint8_t>((base + 1) ^ 0xA5);
+    expected[base + 2] = 0x96;
+    EXPECT_TRUE(contents() == expected);
+    EXPECT_EQ(bus.inport(base), expected[base] | expected[base + 1] << 8);
+  }
+}
+
+TEST_F(RawPortFile, ReadsPastTheEndFloatHigh) {
+  fill(0x379);  // holds the data register of 0x378 only
+  OpenedPort port;
+  ASSERT_TRUE(open(0x378, port));
+  EXPECT_EQ(port.backend->read(Reg::data), original_[0x378]);
+  EXPECT_EQ(port.backend->read(Reg::status), 0xFF);
+  EXPECT_EQ(port.backend->read(Reg::control), 0xFF);
+}
+
+TEST_F(RawPortFile, BackendsThatCannotStartSayWhy) {
+  fill(16);
+  struct ErrorCase {
+    std::string spec, device, hint;
+  };
+  const ErrorCase cases[] = {
+      {"raw:378:/nonexistent/port", "/nonexistent/port", "nicht vorhanden"},
+      {"ppdev:" + path_, path_, "kein Parallelport"},
+      {"ppdev:/dev/parport99", "/dev/parport99", "modprobe"},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.spec);
+    PortSpec spec;
+    std::string error;
+    ASSERT_TRUE(parse_port_spec(c.spec, spec, error)) << error;
+    OpenedPort port;
+    EXPECT_FALSE(open_port(spec, SimOptions{}, frozen_clock, port, error));
+    EXPECT_EQ(port.backend, nullptr);
+    EXPECT_EQ(error.rfind(c.device + ": ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.hint), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
+  EXPECT_TRUE(contents() == original_);
+}
+
+TEST_F(RawPortFile, APciCardsBaseIsTheBiosLpt1) {
+  fill(0x10000);
+  OpenedPort port;
+  ASSERT_TRUE(open(0xD010, port));
+  EXPECT_EQ(port.base, 0xD010);
+  const BiosMemory bios(port.bios);
+  EXPECT_EQ(bios.peek(0x0040, 0x0008), 0xD010);
+  PortBus bus(*port.backend, port.base, bios);
+  bus.outport(bios.peek(0x0040, 0x0008), 0x0043);
+  EXPECT_EQ(contents()[0xD010], 0x43);
+}
+
+// Only /dev/port or a regular file stands for the port space: any other file is refused
+// before it is opened, since opening a device can already act on it.
+TEST(RawPort, TakesNoOtherKindOfFile) {
+  const std::string dir = testing::TempDir() + "raw_kinds_" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+  const std::string fifo = dir + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {std::string("/dev/null"), std::string("/dev/zero"), dir, fifo}) {
+    SCOPED_TRACE(path);
+    std::string error;
+    EXPECT_EQ(RawPort::open(0x378, path, false, error), nullptr);
+    EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+    EXPECT_NE(error.find("weder /dev/port noch eine gewöhnliche Datei"), std::string::npos)
+        << error;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// Over the machine's real port space, an address that is no parallel port is refused with
+// the override named; nothing is opened, so this is safe to run anywhere.
+TEST(RawPort, DevPortTakesOnlyAParallelPortsBase) {
+  struct stat st {};
+  if (::stat("/dev/port", &st) != 0 || !S_ISCHR(st.st_mode)) GTEST_SKIP() << "no /dev/port here";
+  for (uint16_t base : {uint16_t{0x70}, uint16_t{0xCF8}}) {
+    SCOPED_TRACE(base);
+    std::string error;
+    EXPECT_EQ(RawPort::open(base, "/dev/port", false, error), nullptr);
+    EXPECT_NE(error.find("keinen Parallelport"), std::string::npos) << error;
+    EXPECT_NE(error.find(RawPort::kAnyBaseOption), std::string::npos) << error;
+  }
+}
+
+// A port that fails after the start ends the program instead of reading as a floating bus:
+// /proc/self/mem is a regular file whose low addresses answer every access with EIO.
+TEST(RawPort, AFailingPortThrowsWithItsName) {
+  std::string error;
+  auto port = RawPort::open(0x378, "/proc/self/mem", false, error);
+  ASSERT_NE(port, nullptr) << error;
+  for (Reg reg : {Reg::data, Reg::status, Reg::control}) {
+    try {
+      port->read(reg);
+      ADD_FAILURE() << "read did not fail";
+    } catch (const PortFailure& failure) {
+      EXPECT_EQ(std::string(failure.what()).rfind("/proc/self/mem: ", 0), 0u) << failure.what();
+      EXPECT_NE(std::string(failure.what()).find("0x378"), std::string::npos) << failure.what();
+    }
+  }
+  EXPECT_THROW(port->write(Reg::data, 0x43), PortFailure);
+}
+
+}  // namespace
+}  // namespace platform
