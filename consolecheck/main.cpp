@@ -7,7 +7,9 @@ int main(int argc, char** argv) {
       "kordane",
       "Die Konsolenprüfung: A, + oder - und B an den 4-Bit-Addierer, seine Antwort neben der "
       "richtigen, dann der Portmonitor.",
-      platform::Circuit::adder};
+      platform::Circuit::adder,
+      "Tasten: A, + oder - und B als einzelne Tasten; nach der Antwort führen zwei Tasten\n"
+      "zum Portmonitor, eine weitere beendet ihn und das Programm.\n"};
   return platform::run_program(argc, argv, info,
                                [](platform::Console& con, platform::PortBus& bus) {
                                  kordane::Check k(con, bus);

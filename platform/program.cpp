@@ -1,5 +1,7 @@
 #include "platform/program.hpp"
 
+#include <getopt.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -38,8 +40,11 @@ void print_help(const ProgramInfo& info) {
       "  --fault PIN=0|1  hält einen Pin (1-17) der simulierten Bank fest auf 0 oder 1,\n"
       "                   zum Üben der Fehlersuche (mehrfach möglich)\n"
       "  --help           diese Hilfe\n"
-      "  --version        die Version\n",
-      info.name, info.summary, circuit_name(info.default_circuit));
+      "  --version        die Version\n"
+      "\n"
+      "%s"
+      "Strg+C beendet das Programm jederzeit. Das Terminal braucht 80×25 Zeichen.\n",
+      info.name, info.summary, circuit_name(info.default_circuit), info.keys);
 }
 
 int usage_error(const ProgramInfo& info, const std::string& message) {
@@ -69,63 +74,79 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   SimOptions sim{info.default_circuit, {}};
   bool sim_options_given = false;
   bool any_base = false;
+  bool list_ports = false;
   TerminalOptions terminal;
   if (const char* palette = std::getenv("TAVRIN_PALETTE"))
     terminal.own_palette = std::string_view(palette) == "terminal";
 
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg(argv[i]);
-    // Options with a value take it as the next word or after '='.
-    auto value_of = [&](std::string_view name, std::string& value) {
-      if (arg == name) {
-        if (i + 1 >= argc) return false;
-        value = argv[++i];
-        return true;
+  enum Option { kPort = 256, kCircuit, kFault, kPorts, kAnyBase, kTerminalPalette, kVersion };
+  static const struct option kOptions[] = {
+      {"port", required_argument, nullptr, kPort},
+      {"circuit", required_argument, nullptr, kCircuit},
+      {"fault", required_argument, nullptr, kFault},
+      {"ports", no_argument, nullptr, kPorts},
+      {"any-base", no_argument, nullptr, kAnyBase},
+      {"terminal-palette", no_argument, nullptr, kTerminalPalette},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, kVersion},
+      {nullptr, 0, nullptr, 0},
+  };
+  // The messages are the program's own, in German: getopt's stay off.
+  opterr = 0;
+  optind = 1;
+  int option = 0;
+  while ((option = getopt_long(argc, argv, ":h", kOptions, nullptr)) != -1) {
+    switch (option) {
+      case 'h':
+        print_help(info);
+        return 0;
+      case kVersion:
+        std::printf("%s %s\n", info.name, SUITE_VERSION);
+        return 0;
+      case kPorts:
+        list_ports = true;
+        break;
+      case kAnyBase:
+        any_base = true;
+        break;
+      case kTerminalPalette:
+        terminal.own_palette = true;
+        break;
+      case kPort:
+        port_text = optarg;
+        port_given = true;
+        break;
+      case kCircuit: {
+        const auto circuit = parse_circuit(optarg);
+        if (!circuit)
+          return usage_error(info, "unbekannte Schaltung '" + std::string(optarg) +
+                                       "': adder, adder-bcd, workbench, speed oder none");
+        sim.circuit = *circuit;
+        sim_options_given = true;
+        break;
       }
-      value = std::string(arg.substr(name.size() + 1));
-      return true;
-    };
-    auto is_option = [&](std::string_view name) {
-      return arg == name || (arg.size() > name.size() && arg.substr(0, name.size()) == name &&
-                             arg[name.size()] == '=');
-    };
-    std::string value;
-    if (arg == "--help" || arg == "-h") {
-      print_help(info);
-      return 0;
-    } else if (arg == "--ports") {
-      std::string report;
-      const int status = describe_ports("", current_user(), report);
-      std::fputs(report.c_str(), stdout);
-      return status;
-    } else if (arg == "--any-base") {
-      any_base = true;
-    } else if (arg == "--terminal-palette") {
-      terminal.own_palette = true;
-    } else if (arg == "--version") {
-      std::printf("%s %s\n", info.name, SUITE_VERSION);
-      return 0;
-    } else if (is_option("--port")) {
-      if (!value_of("--port", value)) return usage_error(info, "--port braucht eine Angabe");
-      port_text = value;
-      port_given = true;
-    } else if (is_option("--circuit")) {
-      if (!value_of("--circuit", value)) return usage_error(info, "--circuit braucht einen Namen");
-      const auto circuit = parse_circuit(value);
-      if (!circuit)
-        return usage_error(info, "unbekannte Schaltung '" + value +
-                                     "': adder, adder-bcd, workbench, speed oder none");
-      sim.circuit = *circuit;
-      sim_options_given = true;
-    } else if (is_option("--fault")) {
-      std::pair<int, bool> fault;
-      if (!value_of("--fault", value) || !parse_fault(value, fault))
-        return usage_error(info, "--fault erwartet PIN=0 oder PIN=1 mit PIN von 1 bis 17");
-      sim.faults.push_back(fault);
-      sim_options_given = true;
-    } else {
-      return usage_error(info, "unbekannte Angabe '" + std::string(arg) + "'");
+      case kFault: {
+        std::pair<int, bool> fault;
+        if (!parse_fault(optarg, fault))
+          return usage_error(info, "--fault erwartet PIN=0 oder PIN=1 mit PIN von 1 bis 17");
+        sim.faults.push_back(fault);
+        sim_options_given = true;
+        break;
+      }
+      case ':':
+        return usage_error(info, std::string(argv[optind - 1]) + " braucht eine Angabe");
+      default:  // '?': unknown, or an abbreviation that fits more than one option
+        return usage_error(
+            info, "unbekannte oder mehrdeutige Angabe '" + std::string(argv[optind - 1]) + "'");
     }
+  }
+  if (optind < argc)
+    return usage_error(info, "unbekannte Angabe '" + std::string(argv[optind]) + "'");
+  if (list_ports) {
+    std::string report;
+    const int status = describe_ports("", current_user(), report);
+    std::fputs(report.c_str(), stdout);
+    return status;
   }
   if (!port_given) {
     const char* env = std::getenv("TAVRIN_PORT");

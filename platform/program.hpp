@@ -20,6 +20,7 @@ struct ProgramInfo {
   const char* name;     // the executable's name, as in messages
   const char* summary;  // one German line for --help: what the program does
   Circuit default_circuit;
+  const char* keys;  // German lines for --help: the keys, and how to leave
 };
 
 using ProgramBody = std::function<int(Console&, PortBus&)>;

@@ -5,7 +5,7 @@
 int main(int argc, char** argv) {
   const platform::ProgramInfo info{
       "portlupe", "Zeigt alle Pins des Parallelports live an, bis eine Taste gedrückt wird.",
-      platform::Circuit::adder};
+      platform::Circuit::adder, "Tasten: jede Taste beendet den Portmonitor.\n"};
   return platform::run_program(
       argc, argv, info, [](platform::Console& con, platform::PortBus& bus) {
         // The port base is the LPT1 word of the BIOS data area, taken as it is.
