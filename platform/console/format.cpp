@@ -59,7 +59,10 @@ std::string vformat_cp437(const char* format, va_list args) {
       if (*p == '*') {
         // A negative precision taken from the arguments counts as none, as in C.
         const int precision = va_arg(args, int);
-        if (precision >= 0) spec += "." + std::to_string(precision);
+        if (precision >= 0) {
+          spec += '.';
+          spec += std::to_string(precision);
+        }
         ++p;
       } else {
         spec += '.';

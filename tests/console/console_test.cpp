@@ -144,10 +144,17 @@ TEST(Format, IntsAreSixteenBitsWideAndANegativePrecisionIsNone) {
   } cases[] = {
       {format_cp437("%d", 40000), "-25536"},        {format_cp437("%i", 65536 + 7), "7"},
       {format_cp437("%u", 40000), "40000"},         {format_cp437("%x", 0x12345), "2345"},
-      {format_cp437("%hhd", 200), "-56"},           {format_cp437("%ld", 40000L), "40000"},
-      {format_cp437("[%.*d]", -1, 0), "[0]"},       {format_cp437("[%.*d]", 0, 0), "[]"},
-      {format_cp437("[%5.*d]", -3, 42), "[   42]"}, {format_cp437("[%.*s]", -2, "abc"), "[abc]"},
-      {format_cp437("[%.*s]", 2, "abc"), "[ab]"},
+#ifdef __clang__  // clang wants a char for %hhd; the int is the point: %hh narrows it, as in C
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wformat"
+#endif
+      {format_cp437("%hhd", 200), "-56"},
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
+      {format_cp437("%ld", 40000L), "40000"},       {format_cp437("[%.*d]", -1, 0), "[0]"},
+      {format_cp437("[%.*d]", 0, 0), "[]"},         {format_cp437("[%5.*d]", -3, 42), "[   42]"},
+      {format_cp437("[%.*s]", -2, "abc"), "[abc]"}, {format_cp437("[%.*s]", 2, "abc"), "[ab]"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.formatted, c.expected);

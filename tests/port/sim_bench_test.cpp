@@ -99,16 +99,20 @@ struct OperandCase {
 // adder program reads it: (control >> 1) ^ 1 == 0 is "+".
 std::string show_adder(uint8_t status, uint8_t control) {
   int magnitude = ((status >> 3) & 0x0F) | (((status >> 7) ^ 1) << 4);
-  return ((((control >> 1) ^ 1) == 0) ? "+" : "-") + std::to_string(magnitude);
+  std::string shown((((control >> 1) ^ 1) == 0) ? "+" : "-");
+  return shown.append(std::to_string(magnitude));
 }
 
 // The BCD adder: units on status bits 3..6; pin 14 low (control bit 1) is a negative
 // result, pin 17 low (control bit 3) a result below ten, neither a carry into the tens.
 std::string show_adder_bcd(uint8_t status, uint8_t control) {
   int units = (status >> 3) & 0x0F;
-  if (control & 0x02) return "-" + std::to_string(units);
-  if (control & 0x08) return "+" + std::to_string(units);
-  return "+1" + std::to_string(units);
+  const char* sign = "+1";
+  if (control & 0x02)
+    sign = "-";
+  else if (control & 0x08)
+    sign = "+";
+  return std::string(sign).append(std::to_string(units));
 }
 
 // The workbench board: sign on pin 10, units on pins 11, 12, 13, 14, tens on pin 15.
@@ -117,7 +121,9 @@ std::string show_workbench(uint8_t status, uint8_t control) {
               ((((control >> 1) & 1) ^ 1) << 3);
   bool tens = ((status >> 3) & 1) == 0;
   bool negative = ((status >> 6) & 1) != 0;
-  return (negative ? "-" : "+") + std::string(tens ? "1" : "") + std::to_string(units);
+  std::string shown(negative ? "-" : "+");
+  if (tens) shown += '1';
+  return shown.append(std::to_string(units));
 }
 
 TEST(SimBench, CircuitsAnswerTheirOperands) {

@@ -117,7 +117,7 @@ TEST(RandomKeys, TypedPortAddressesReachOnlyThePortsRegisters) {
       std::snprintf(entry, sizeof entry, "K%x\r%x\r", any(rng), any(rng));
       keys.type(entry);
     } else {
-      keys.type("D" + std::to_string(typed) + "\r");
+      keys.type(std::string("D").append(std::to_string(typed)).append("\r"));
     }
     keys.type("7+5xx");
     try {
