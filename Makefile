@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: run build test bench fuzz format clean
+.PHONY: run build test bench fuzz format clean deb check-deb
 
 build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
@@ -39,3 +39,26 @@ format:
 
 clean:
 	rm -rf build build-test build-bench build-fuzz
+
+# The Debian package, built from a copy of the tree in build-deb/src: the files git tracks
+# plus new ones it does not ignore (without git: the tree minus build*/), so the package holds
+# what `make test` tests. dpkg-buildpackage writes to the parent of the tree it builds, which
+# is then build-deb/ (build-deb/tavrin_<version>_<arch>.deb, .changes, .buildinfo), not the
+# repository's parent; the source tree gets no debian/ build leftovers.
+DEB_DIR := build-deb
+deb:
+	rm -rf $(DEB_DIR)
+	mkdir -p $(DEB_DIR)/src
+	if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then \
+	  git ls-files -z --cached --others --exclude-standard | \
+	    tar --null --ignore-failed-read -T - -cf - | tar -xf - -C $(DEB_DIR)/src; \
+	else \
+	  tar --exclude='./build*' --exclude=./.git -cf - . | tar -xf - -C $(DEB_DIR)/src; \
+	fi
+	cd $(DEB_DIR)/src && dpkg-buildpackage -us -uc -b -j$(JOBS)
+	@ls $(DEB_DIR)/*.deb
+
+# The package checked: lintian, then the programs, manual pages and documents from the
+# unpacked .deb.
+check-deb:
+	bash tests/package/check_deb.sh

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: built with `make deb`, checked by lintian, unpacked,
+# and every program run from the unpacked tree; its manual pages and documents present.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+programs=(tavrin mervolt kordane portlupe)
+
+fail() {
+  echo "check-deb: FAIL: $*" >&2
+  exit 1
+}
+
+make deb
+
+# One package version at a time is in build-deb/ (make deb starts it afresh); the debug
+# symbols go into a package of their own, tavrin-dbgsym.
+debs=(build-deb/tavrin_*.deb)
+changes=(build-deb/tavrin_*.changes)
+[[ ${#debs[@]} == 1 && -f ${debs[0]} ]] || fail "expected one build-deb/tavrin_*.deb, found: ${debs[*]}"
+deb=${debs[0]}
+echo "check-deb: $deb"
+
+if command -v lintian >/dev/null; then
+  # Errors fail the check; warnings and information tags are shown. The .changes names the
+  # .deb, its dbgsym package and the .buildinfo.
+  lintian --fail-on error --display-info "${changes[0]}" 2> >(grep -v '^running with root privileges' >&2) ||
+    fail "lintian reports errors"
+else
+  echo "check-deb: lintian not installed, its check skipped (the Debian package lintian brings it)"
+fi
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$deb" "$root"
+
+# Exactly the four programs, nothing of the tests.
+listed=$(cd "$root/usr/bin" && ls | sort | tr '\n' ' ')
+expected=$(printf '%s\n' "${programs[@]}" | sort | tr '\n' ' ')
+[[ $listed == "$expected" ]] || fail "usr/bin holds '$listed', expected '$expected'"
+
+for program in "${programs[@]}"; do
+  binary=$root/usr/bin/$program
+  out=$("$binary" --version) || fail "$program --version ended with status $?"
+  [[ $out == "$program "* ]] || fail "$program --version printed '$out'"
+  out=$("$binary" --help) || fail "$program --help ended with status $?"
+  grep -q "^Aufruf: $program" <<<"$out" || fail "$program --help lacks 'Aufruf: $program'"
+
+  page=$root/usr/share/man/man1/$program.1.gz
+  [[ -s $page ]] || fail "manual page usr/share/man/man1/$program.1.gz missing"
+  zcat "$page" | grep -c '^\.TH' >/dev/null || fail "$program.1 has no .TH line"
+done
+
+doc=$root/usr/share/doc/tavrin
+# dh_compress compresses documents over 4 kB, as policy wants, so the README may be README.md.gz.
+[[ -s $doc/README.md || -s $doc/README.md.gz ]] || fail "usr/share/doc/tavrin/README.md missing"
+[[ -s $doc/copyright ]] || fail "usr/share/doc/tavrin/copyright missing"
+grep -q '^License: Expat' "$doc/copyright" || fail "copyright names no Expat (MIT) licence"
+[[ -s $doc/changelog.gz ]] || fail "usr/share/doc/tavrin/changelog.gz missing"
+
+echo "check-deb: OK: $deb (${programs[*]}; manual pages, README, copyright)"
