@@ -2,10 +2,14 @@
 
 #include <getopt.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "platform/port/port_doctor.hpp"
 #include "platform/port/port_spec.hpp"
@@ -15,6 +19,14 @@ namespace platform {
 namespace {
 
 constexpr int kUsageStatus = 2;
+
+constexpr const char* kCheckHelp =
+    "  --check          prüft die ganze Schaltung: jede Aufgabe einmal, mit Tabelle, Diagnose\n"
+    "                   und Status 0 (alles richtig) oder 1 (Fehler); ohne Bildschirm\n"
+    "  --settle MS      Wartezeit zwischen Senden und Lesen bei --check (Vorgabe 20)\n"
+    "  --report DATEI   schreibt das Ergebnis von --check als TAP (.tap), JUnit-XML (.xml),\n"
+    "                   CSV (.csv) oder JSON (.json)\n"
+    "  --format NAME    tap, junit, csv oder json statt der Endung von DATEI\n";
 
 void print_help(const ProgramInfo& info) {
   std::printf(
@@ -39,12 +51,15 @@ void print_help(const ProgramInfo& info) {
       "                   speed oder none (Vorgabe hier: %s)\n"
       "  --fault PIN=0|1  hält einen Pin (1-17) der simulierten Bank fest auf 0 oder 1,\n"
       "                   zum Üben der Fehlersuche (mehrfach möglich)\n"
+      "  --fault swap:P,Q vertauscht zwei Antwortpins (10-17) der simulierten Bank\n"
+      "%s"
       "  --help           diese Hilfe\n"
       "  --version        die Version\n"
       "\n"
       "%s"
       "Strg+C beendet das Programm jederzeit. Das Terminal braucht 80×25 Zeichen.\n",
-      info.name, info.summary, circuit_name(info.default_circuit), info.keys);
+      info.name, info.summary, circuit_name(info.default_circuit), info.check ? kCheckHelp : "",
+      info.keys);
 }
 
 int usage_error(const ProgramInfo& info, const std::string& message) {
@@ -52,18 +67,75 @@ int usage_error(const ProgramInfo& info, const std::string& message) {
   return kUsageStatus;
 }
 
+// A pin number 1-17 without sign or blanks.
+std::optional<int> parse_pin(std::string_view text) {
+  if (text.empty() || text.size() > 2) return std::nullopt;
+  for (char c : text)
+    if (c < '0' || c > '9') return std::nullopt;
+  const int pin = std::stoi(std::string(text));
+  if (pin < 1 || pin > 17) return std::nullopt;
+  return pin;
+}
+
+// swap:P,Q: two answer pins whose wires are crossed.
+bool parse_swap(std::string_view text, std::pair<int, int>& swap) {
+  constexpr std::string_view kPrefix = "swap:";
+  if (!text.starts_with(kPrefix)) return false;
+  text.remove_prefix(kPrefix.size());
+  const auto comma = text.find(',');
+  if (comma == std::string_view::npos) return false;
+  const auto p = parse_pin(text.substr(0, comma));
+  const auto q = parse_pin(text.substr(comma + 1));
+  if (!p || !q || *p == *q || !SimBench::swappable(*p) || !SimBench::swappable(*q)) return false;
+  swap = {*p, *q};
+  return true;
+}
+
+// A non-negative number of milliseconds, at most a minute.
+bool parse_settle(std::string_view text, int& ms) {
+  if (text.empty() || text.size() > 5) return false;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value > 60000) return false;
+  ms = value;
+  return true;
+}
+
 bool parse_fault(std::string_view text, std::pair<int, bool>& fault) {
   const auto equals = text.find('=');
   if (equals == std::string_view::npos || equals + 2 != text.size()) return false;
-  const std::string pin_text(text.substr(0, equals));
   const char level = text[equals + 1];
-  if (pin_text.empty() || pin_text.size() > 2 || (level != '0' && level != '1')) return false;
-  for (char c : pin_text)
-    if (c < '0' || c > '9') return false;
-  const int pin = std::stoi(pin_text);
-  if (pin < 1 || pin > 17) return false;
-  fault = {pin, level == '1'};
+  const auto pin = parse_pin(text.substr(0, equals));
+  if (!pin || (level != '0' && level != '1')) return false;
+  fault = {*pin, level == '1'};
   return true;
+}
+
+// The whole-circuit check: plain text on standard output and error, no screen, so it works
+// in a pipe; the settle time passes for real.
+int run_check(const ProgramInfo& info, const PortSpec& spec, const SimOptions& sim,
+              const CheckOptions& options) {
+  std::string error;
+  OpenedPort port;
+  if (!open_port(spec, sim, monotonic_ms, port, error)) {
+    std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+    return kUsageStatus;
+  }
+  if (!port.warning.empty()) std::fprintf(stderr, "%s: %s\n", info.name, port.warning.c_str());
+  const BiosMemory bios(port.bios);
+  PortBus bus(*port.backend, port.base, bios);
+  const auto wait = [](int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::max(ms, 0)));
+  };
+  try {
+    return info.check(bus, options, wait);
+  } catch (const PortFailure& failure) {
+    std::fprintf(stderr, "%s: %s\n", info.name, failure.what());
+    return kUsageStatus;
+  }
 }
 
 }  // namespace
@@ -79,7 +151,23 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   if (const char* palette = std::getenv("TAVRIN_PALETTE"))
     terminal.own_palette = std::string_view(palette) == "terminal";
 
-  enum Option { kPort = 256, kCircuit, kFault, kPorts, kAnyBase, kTerminalPalette, kVersion };
+  bool check = false;
+  bool check_options_given = false;
+  CheckOptions check_options;
+
+  enum Option {
+    kPort = 256,
+    kCircuit,
+    kFault,
+    kPorts,
+    kAnyBase,
+    kTerminalPalette,
+    kVersion,
+    kCheck,
+    kSettle,
+    kReport,
+    kFormat
+  };
   static const struct option kOptions[] = {
       {"port", required_argument, nullptr, kPort},
       {"circuit", required_argument, nullptr, kCircuit},
@@ -89,6 +177,10 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
       {"terminal-palette", no_argument, nullptr, kTerminalPalette},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, kVersion},
+      {"check", no_argument, nullptr, kCheck},
+      {"settle", required_argument, nullptr, kSettle},
+      {"report", required_argument, nullptr, kReport},
+      {"format", required_argument, nullptr, kFormat},
       {nullptr, 0, nullptr, 0},
   };
   // The messages are the program's own, in German: getopt's stay off.
@@ -127,12 +219,35 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
       }
       case kFault: {
         std::pair<int, bool> fault;
-        if (!parse_fault(optarg, fault))
-          return usage_error(info, "--fault erwartet PIN=0 oder PIN=1 mit PIN von 1 bis 17");
-        sim.faults.push_back(fault);
+        std::pair<int, int> swap;
+        if (parse_fault(optarg, fault)) {
+          sim.faults.push_back(fault);
+        } else if (parse_swap(optarg, swap)) {
+          sim.swaps.push_back(swap);
+        } else {
+          return usage_error(info,
+                             "--fault erwartet PIN=0 oder PIN=1 mit PIN von 1 bis 17, oder "
+                             "swap:P,Q mit zwei verschiedenen Antwortpins von 10 bis 17");
+        }
         sim_options_given = true;
         break;
       }
+      case kCheck:
+        check = true;
+        break;
+      case kSettle:
+        if (!parse_settle(optarg, check_options.settle_ms))
+          return usage_error(info, "--settle erwartet Millisekunden von 0 bis 60000");
+        check_options_given = true;
+        break;
+      case kReport:
+        check_options.report = optarg;
+        check_options_given = true;
+        break;
+      case kFormat:
+        check_options.format = optarg;
+        check_options_given = true;
+        break;
       case ':':
         return usage_error(info, std::string(argv[optind - 1]) + " braucht eine Angabe");
       default:  // '?': unknown, or an abbreviation that fits more than one option
@@ -142,6 +257,9 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   }
   if (optind < argc)
     return usage_error(info, "unbekannte Angabe '" + std::string(argv[optind]) + "'");
+  if (check && !info.check) return usage_error(info, "--check gibt es nur bei kordane und mervolt");
+  if (check_options_given && !check)
+    return usage_error(info, "--settle, --report und --format gelten nur mit --check");
   if (list_ports) {
     std::string report;
     const int status = describe_ports("", current_user(), report);
@@ -166,6 +284,8 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   spec.any_base = any_base;
   if (any_base && spec.kind != PortSpec::Kind::raw)
     return usage_error(info, "--any-base gilt nur für raw:BASIS");
+
+  if (check) return run_check(info, spec, sim, check_options);
 
   // The terminal first: a start refused for want of one opens no port and moves no pin.
   if (!TerminalBackend::check(error)) {

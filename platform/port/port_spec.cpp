@@ -99,6 +99,8 @@ bool open_port(const PortSpec& spec, const SimOptions& sim, std::function<uint64
       auto bench = std::make_unique<SimBench>(sim.circuit, std::move(now_ms));
       for (auto [pin, level] : sim.faults)
         bench->hold_pin(pin, level);
+      for (auto [p, q] : sim.swaps)
+        bench->swap_pins(p, q);
       opened.sim = bench.get();
       opened.backend = std::move(bench);
       opened.base = SimBench::kBase;

@@ -29,6 +29,7 @@ bool parse_port_spec(std::string_view text, PortSpec& spec, std::string& error);
 struct SimOptions {
   Circuit circuit = Circuit::none;
   std::vector<std::pair<int, bool>> faults;  // pin, level
+  std::vector<std::pair<int, int>> swaps;    // two answer pins whose wires are crossed
 };
 
 struct OpenedPort {

@@ -159,17 +159,20 @@ SimBench::Levels SimBench::levels() const {
 
   CircuitOutputs out = evaluate(circuit_, data, pin1_in, now_ms_ ? now_ms_() : 0);
 
-  for (int pin : kStatusPins) {
+  for (int pin : kStatusPins)
     l.pin[pin] = out.level[pin];
-    apply_hold(pin);
-  }
   // Open collector: a control line is low if either the port or the circuit sinks it.
   for (int i = 0; i < 4; ++i) {
     int pin = kControlPins[i];
     bool latch_level = bit(control_latch_ ^ kControlInverted, i);
     l.pin[pin] = latch_level && !out.pulled[pin];
-    apply_hold(pin);
   }
+  for (auto [p, q] : swapped_)
+    std::swap(l.pin[p], l.pin[q]);
+  for (int pin : kStatusPins)
+    apply_hold(pin);
+  for (int pin : kControlPins)
+    apply_hold(pin);
   return l;
 }
 
@@ -210,6 +213,12 @@ void SimBench::write(Reg reg, uint8_t value) {
 
 void SimBench::hold_pin(int pin, bool level) {
   if (valid_pin(pin)) held_[pin] = level;
+}
+
+bool SimBench::swap_pins(int p, int q) {
+  if (!swappable(p) || !swappable(q) || p == q) return false;
+  swapped_.emplace_back(p, q);
+  return true;
 }
 
 void SimBench::release_pin(int pin) {

@@ -7,6 +7,8 @@
 #include <map>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/port/port_backend.hpp"
 
@@ -31,6 +33,10 @@ class SimBench : public PortBackend {
   // (--fault, and the tests' way of setting levels).
   void hold_pin(int pin, bool level);
   void release_pin(int pin);
+  // Crosses the wires of two of the circuit's answer pins (10-17): each shows what the
+  // circuit puts on the other. False, and nothing changed, for any other pair.
+  bool swap_pins(int p, int q);
+  static bool swappable(int pin) { return pin >= 10 && pin <= 17; }
 
   // The electrical level of signal pin 1..17 as it is now.
   bool pin_level(int pin) const;
@@ -47,6 +53,7 @@ class SimBench : public PortBackend {
   uint8_t data_latch_ = 0x00;     // power-on
   uint8_t control_latch_ = 0x04;  // power-on: every control line released high
   std::map<int, bool> held_;
+  std::vector<std::pair<int, int>> swapped_;
 };
 
 }  // namespace platform

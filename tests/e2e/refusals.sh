@@ -52,6 +52,8 @@ check "an abbreviation" "$(basename "$prog"): --circuit und --fault" "$prog" --c
 check "an ambiguous abbreviation" "mehrdeutige Angabe '--po'" "$prog" --po sim
 check "-- ends the options" "unbekannte Angabe '--help'" "$prog" -- --help
 check "a missing value" "--fault braucht eine Angabe" "$prog" --fault
+check "a swap outside the answer pins" "swap:P,Q" "$prog" --fault swap:10,3
+check "check options without --check" "nur mit --check" "$prog" --settle 5
 "$prog" --help | grep -q -- "--port SPEC" || { echo "FAIL --help"; exit 1; }
 "$prog" --help | grep -q "^Tasten: " || { echo "FAIL --help lists no keys"; exit 1; }
 "$prog" --version | grep -q "1.0" || { echo "FAIL --version"; exit 1; }
