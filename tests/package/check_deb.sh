@@ -11,6 +11,13 @@ fail() {
   exit 1
 }
 
+# Without these the package cannot be built at all: say so in one line rather than fail
+# somewhere inside dpkg-buildpackage.
+for tool in dpkg-buildpackage:dpkg-dev dh:debhelper; do
+  command -v "${tool%%:*}" >/dev/null ||
+    fail "${tool%%:*} not found; the Debian package ${tool##*:} brings it"
+done
+
 make deb
 
 # One package version at a time is in build-deb/ (make deb starts it afresh); the debug
