@@ -29,7 +29,8 @@ bool parse_port_spec(std::string_view text, PortSpec& spec, std::string& error);
 struct SimOptions {
   Circuit circuit = Circuit::none;
   std::vector<std::pair<int, bool>> faults;  // pin, level
-  std::vector<std::pair<int, int>> swaps;    // two answer pins whose wires are crossed
+  // With an initialiser of its own, SimOptions{circuit, faults} leaves it out without a warning.
+  std::vector<std::pair<int, int>> swaps{};  // two answer pins whose wires are crossed
 };
 
 struct OpenedPort {
