@@ -21,6 +21,14 @@ test:
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.hpp' 2>/dev/null || find . -name '*.[ch]pp' -not -path './build*')
 	ctest --test-dir build-test --output-on-failure -j $(JOBS)
 
+# The optimised build with its tests, warnings as errors: GCC warns at -O2 and above about code
+# a Debug build never looks at that closely. CI runs it after `make test`.
+.PHONY: test-release
+test-release:
+	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DSUITE_WERROR=ON
+	cmake --build build-release -j $(JOBS)
+	ctest --test-dir build-release --output-on-failure -j $(JOBS)
+
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSUITE_BENCH=ON
 	cmake --build build-bench -j $(JOBS) --target suite_bench
