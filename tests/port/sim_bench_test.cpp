@@ -212,6 +212,23 @@ TEST(SimBench, HoldsOverrideTheCircuit) {
   EXPECT_EQ(bench.control_latch(), 0x01);
 }
 
+// Crossed wires between two answer pins: each shows what the circuit puts on the other, and
+// only the answer side (10-17) can be crossed.
+TEST(SimBench, SwappedPinsShowEachOthersLevels) {
+  SimBench bench(Circuit::adder, frozen_clock);
+  bench.write(Reg::data, 0x21);  // 1 + 2 = 3: pins 15 and 13 high, 12 low
+  bench.write(Reg::control, 0x01);
+  ASSERT_EQ(show_adder(bench.read(Reg::status), bench.read(Reg::control)), "+3");
+  EXPECT_TRUE(bench.swap_pins(13, 12));
+  EXPECT_EQ(show_adder(bench.read(Reg::status), bench.read(Reg::control)), "+5");
+  EXPECT_TRUE(bench.pin_level(12));
+  EXPECT_FALSE(bench.pin_level(13));
+  for (auto [p, q] : {std::pair{2, 12}, std::pair{12, 12}, std::pair{9, 10}, std::pair{17, 18}})
+    EXPECT_FALSE(bench.swap_pins(p, q)) << p << "," << q;
+  bench.hold_pin(12, false);  // a hold still has the last word
+  EXPECT_EQ(show_adder(bench.read(Reg::status), bench.read(Reg::control)), "+1");
+}
+
 TEST(SimBench, ControlBit5TurnsTheDataLinesAround) {
   SimBench bench(Circuit::adder, frozen_clock);
   bench.write(Reg::data, 0x43);
