@@ -46,7 +46,7 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.hpp')
 
 clean:
-	rm -rf build build-test build-bench build-fuzz
+	rm -rf build build-test build-release build-bench build-fuzz build-deb
 
 # The Debian package, built from a copy of the tree in build-deb/src: the files git tracks
 # plus new ones it does not ignore (without git: the tree minus build*/), so the package holds

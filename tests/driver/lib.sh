@@ -197,7 +197,7 @@ boot_console() {
   DRIVER_TMUX=driver-$$-$RANDOM
   local command
   printf -v command '%q ' "${QEMU[@]}"
-  tmux -L "$DRIVER_TMUX" -f /dev/null new-session -d -x 80 -y 25 -s main \
+  SHELL=/bin/bash tmux -L "$DRIVER_TMUX" -f /dev/null new-session -d -x 80 -y 25 -s main \
     "LANG=C.UTF-8 exec $command 2>$DRIVER_DIR/qemu.log"
 }
 

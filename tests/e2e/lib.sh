@@ -34,7 +34,9 @@ stty -g >"$E2E_DIR/stty.after"
 echo "PROGRAMM BEENDET"
 exec sleep 600
 SCRIPT
-  tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -x "$columns" -y "$rows" -s main \
+  # tmux runs the pane's command with $SHELL -c: bash, whatever the user's login shell (nologin,
+  # or dash, which would stand between the pane and the program).
+  SHELL=/bin/bash tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -x "$columns" -y "$rows" -s main \
     "TERM=${E2E_TERM:-tmux-256color} LANG=C.UTF-8 bash --noprofile --norc $E2E_DIR/run.sh"
 }
 
