@@ -11,6 +11,7 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/port/pin_recorder.hpp"
 #include "platform/port/port_doctor.hpp"
 #include "platform/port/port_spec.hpp"
 #include "platform/terminal/terminal_backend.hpp"
@@ -53,6 +54,9 @@ void print_help(const ProgramInfo& info) {
       "                   zum Üben der Fehlersuche (mehrfach möglich)\n"
       "  --fault swap:P,Q vertauscht zwei Antwortpins (10-17) der simulierten Bank\n"
       "%s"
+      "  --record DATEI   zeichnet jeden Pegel an den Pins mit seiner Zeit auf, für GTKWave\n"
+      "                   oder PulseView: VCD (.vcd) oder CSV (.csv)\n"
+      "  --record-timescale EINHEIT  das Zeitraster der VCD-Datei: 1ms (Vorgabe) oder 1us\n"
       "  --help           diese Hilfe\n"
       "  --version        die Version\n"
       "\n"
@@ -114,10 +118,33 @@ bool parse_fault(std::string_view text, std::pair<int, bool>& fault) {
   return true;
 }
 
+// The recorder's clock: monotonic like the console's, in microseconds.
+uint64_t monotonic_us() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
+}
+
+struct RecordRequest {
+  std::string path;  // --record FILE, or empty
+  RecordOptions options;
+};
+
+// --record: the recorder around the opened port, made before anything is drawn. False, with
+// one line on standard error, when the file cannot be created.
+bool start_recording(const ProgramInfo& info, const RecordRequest& record, OpenedPort& port,
+                     std::unique_ptr<PinRecorder>& recorder) {
+  if (record.path.empty()) return true;
+  std::string error;
+  recorder = PinRecorder::open(record.path, *port.backend, record.options, monotonic_us, error);
+  if (recorder) return true;
+  std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+  return false;
+}
+
 // The whole-circuit check: plain text on standard output and error, no screen, so it works
 // in a pipe; the settle time passes for real.
 int run_check(const ProgramInfo& info, const PortSpec& spec, const SimOptions& sim,
-              const CheckOptions& options) {
+              const CheckOptions& options, const RecordRequest& record) {
   std::string error;
   OpenedPort port;
   if (!open_port(spec, sim, monotonic_ms, port, error)) {
@@ -125,8 +152,10 @@ int run_check(const ProgramInfo& info, const PortSpec& spec, const SimOptions& s
     return kUsageStatus;
   }
   if (!port.warning.empty()) std::fprintf(stderr, "%s: %s\n", info.name, port.warning.c_str());
+  std::unique_ptr<PinRecorder> recorder;
+  if (!start_recording(info, record, port, recorder)) return kUsageStatus;
   const BiosMemory bios(port.bios);
-  PortBus bus(*port.backend, port.base, bios);
+  PortBus bus(recorder ? *recorder : *port.backend, port.base, bios);
   const auto wait = [](int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(std::max(ms, 0)));
   };
@@ -154,6 +183,8 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   bool check = false;
   bool check_options_given = false;
   CheckOptions check_options;
+  RecordRequest record;
+  bool timescale_given = false;
 
   enum Option {
     kPort = 256,
@@ -166,7 +197,9 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
     kCheck,
     kSettle,
     kReport,
-    kFormat
+    kFormat,
+    kRecord,
+    kRecordTimescale
   };
   static const struct option kOptions[] = {
       {"port", required_argument, nullptr, kPort},
@@ -181,6 +214,8 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
       {"settle", required_argument, nullptr, kSettle},
       {"report", required_argument, nullptr, kReport},
       {"format", required_argument, nullptr, kFormat},
+      {"record", required_argument, nullptr, kRecord},
+      {"record-timescale", required_argument, nullptr, kRecordTimescale},
       {nullptr, 0, nullptr, 0},
   };
   // The messages are the program's own, in German: getopt's stay off.
@@ -248,6 +283,24 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
         check_options.format = optarg;
         check_options_given = true;
         break;
+      case kRecord: {
+        const auto format = record_format_for(optarg);
+        if (!format)
+          return usage_error(info, "--record DATEI braucht die Endung .vcd oder .csv, nicht '" +
+                                       std::string(optarg) + "'");
+        record.path = optarg;
+        record.options.format = *format;
+        break;
+      }
+      case kRecordTimescale: {
+        const auto timescale = parse_record_timescale(optarg);
+        if (!timescale)
+          return usage_error(info, "--record-timescale erwartet 1ms oder 1us, nicht '" +
+                                       std::string(optarg) + "'");
+        record.options.timescale = *timescale;
+        timescale_given = true;
+        break;
+      }
       case ':':
         return usage_error(info, std::string(argv[optind - 1]) + " braucht eine Angabe");
       default:  // '?': unknown, or an abbreviation that fits more than one option
@@ -260,6 +313,9 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   if (check && !info.check) return usage_error(info, "--check gibt es nur bei kordane und mervolt");
   if (check_options_given && !check)
     return usage_error(info, "--settle, --report und --format gelten nur mit --check");
+  if (timescale_given && (record.path.empty() || record.options.format != RecordFormat::vcd))
+    return usage_error(info, "--record-timescale gilt nur mit --record DATEI.vcd");
+  record.options.version = std::string(info.name) + " " + SUITE_VERSION;
   if (list_ports) {
     std::string report;
     const int status = describe_ports("", current_user(), report);
@@ -285,7 +341,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   if (any_base && spec.kind != PortSpec::Kind::raw)
     return usage_error(info, "--any-base gilt nur für raw:BASIS");
 
-  if (check) return run_check(info, spec, sim, check_options);
+  if (check) return run_check(info, spec, sim, check_options, record);
 
   // The terminal first: a start refused for want of one opens no port and moves no pin.
   if (!TerminalBackend::check(error)) {
@@ -298,6 +354,8 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
     return kUsageStatus;
   }
   if (!port.warning.empty()) std::fprintf(stderr, "%s: %s\n", info.name, port.warning.c_str());
+  std::unique_ptr<PinRecorder> recorder;
+  if (!start_recording(info, record, port, recorder)) return kUsageStatus;
 
   std::unique_ptr<TerminalBackend> screen = TerminalBackend::open(terminal, error);
   if (!screen) {
@@ -306,7 +364,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   }
   const BiosMemory bios(port.bios);
   Console console(*screen);
-  PortBus bus(*port.backend, port.base, bios);
+  PortBus bus(recorder ? *recorder : *port.backend, port.base, bios);
   int status = 0;
   try {
     status = body(console, bus);

@@ -1,0 +1,250 @@
+#include "platform/port/pin_recorder.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <utility>
+
+namespace platform {
+namespace {
+
+constexpr int kPins = 17;
+
+// The status register's bits 3..7 and the control register's bits 0..3, lowest first, as
+// the connector has them (the same wiring as the simulated bench's).
+constexpr std::array<int, 5> kStatusPins = {15, 13, 12, 10, 11};
+constexpr std::array<int, 4> kControlPins = {1, 14, 16, 17};
+constexpr uint8_t kStatusInverted = 0x80;   // Busy is read through an inverter
+constexpr uint8_t kControlInverted = 0x0B;  // Strobe, Auto Feed and Select In are driven so
+
+constexpr const char* kNames[kPins + 1] = {
+    "",          "p01_strobe", "p02_d0",        "p03_d1",     "p04_d2",
+    "p05_d3",    "p06_d4",     "p07_d5",        "p08_d6",     "p09_d7",
+    "p10_ack",   "p11_busy",   "p12_paper_out", "p13_select", "p14_auto_feed",
+    "p15_error", "p16_init",   "p17_select_in",
+};
+
+constexpr uint32_t kDataShown = 0x3FC;  // pins 2..9
+constexpr uint32_t kStatusShown = 1u << 10 | 1u << 11 | 1u << 12 | 1u << 13 | 1u << 15;
+constexpr uint32_t kControlShown = 1u << 1 | 1u << 14 | 1u << 16 | 1u << 17;
+
+bool bit(unsigned value, int n) {
+  return ((value >> n) & 1) != 0;
+}
+
+// VCD identifiers: one printable character per pin, from '!' on, as simulators number theirs.
+char identifier(int pin) {
+  return static_cast<char>('!' + pin - 1);
+}
+
+// The levels one register's value puts on its pins, and which pins those are.
+uint32_t levels_of(Reg reg, uint8_t value, std::array<bool, 18>& levels) {
+  switch (reg) {
+    case Reg::data:
+      for (int i = 0; i < 8; ++i)
+        levels[2 + i] = bit(value, i);
+      return kDataShown;
+    case Reg::status:
+      for (int i = 0; i < 5; ++i)
+        levels[kStatusPins[i]] = bit(value ^ kStatusInverted, 3 + i);
+      return kStatusShown;
+    case Reg::control:
+      for (int i = 0; i < 4; ++i)
+        levels[kControlPins[i]] = bit(value ^ kControlInverted, i);
+      return kControlShown;
+  }
+  return 0;
+}
+
+std::string local_date() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  char text[64] = "";
+  if (localtime_r(&now, &tm) != nullptr) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
+  return text;
+}
+
+std::string seconds(uint64_t us) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%llu.%06llu", static_cast<unsigned long long>(us / 1000000),
+                static_cast<unsigned long long>(us % 1000000));
+  return text;
+}
+
+std::string reason(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return "den Ordner gibt es nicht";
+    case EACCES:
+    case EPERM:
+      return "Zugriff verweigert";
+    case EISDIR:
+      return "das ist ein Ordner";
+    case EROFS:
+      return "das Dateisystem ist schreibgeschützt";
+    case ENOSPC:
+      return "kein Platz mehr auf dem Datenträger";
+    default:
+      return std::strerror(error);
+  }
+}
+
+}  // namespace
+
+std::optional<RecordFormat> record_format_for(std::string_view path) {
+  if (path.ends_with(".vcd")) return RecordFormat::vcd;
+  if (path.ends_with(".csv")) return RecordFormat::csv;
+  return std::nullopt;
+}
+
+std::optional<RecordTimescale> parse_record_timescale(std::string_view text) {
+  if (text.starts_with("1")) text.remove_prefix(1);
+  if (text.starts_with(" ")) text.remove_prefix(1);
+  if (text == "ms") return RecordTimescale::ms;
+  if (text == "us") return RecordTimescale::us;
+  return std::nullopt;
+}
+
+const char* record_signal_name(int pin) {
+  return pin >= 1 && pin <= kPins ? kNames[pin] : "";
+}
+
+std::unique_ptr<PinRecorder> PinRecorder::open(const std::string& path, PortBackend& inner,
+                                               const RecordOptions& options,
+                                               std::function<uint64_t()> now_us,
+                                               std::string& error) {
+  const std::string what = "die Aufzeichnung " + path + " lässt sich nicht anlegen: ";
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = what + reason(errno);
+    return nullptr;
+  }
+  std::unique_ptr<PinRecorder> recorder(
+      new PinRecorder(fd, path, inner, options, std::move(now_us)));
+  try {
+    for (Reg reg : {Reg::data, Reg::status, Reg::control})
+      levels_of(reg, inner.read(reg), recorder->levels_);
+    recorder->put(recorder->header());
+  } catch (const PortFailure& failure) {
+    error = what + failure.what();
+    return nullptr;
+  }
+  return recorder;
+}
+
+PinRecorder::PinRecorder(int fd, std::string path, PortBackend& inner, const RecordOptions& options,
+                         std::function<uint64_t()> now_us)
+    : fd_(fd),
+      path_(std::move(path)),
+      inner_(inner),
+      options_(options),
+      now_us_(std::move(now_us)),
+      start_us_(now_us_()) {
+  if (options_.date.empty()) options_.date = local_date();
+}
+
+// A last "#" time on a normal end gives the final levels a length: a viewer that counts
+// samples up to the last time (sigrok's reader) would otherwise drop them. A program ended by
+// a signal goes without it; the file is valid either way.
+PinRecorder::~PinRecorder() {
+  if (options_.format == RecordFormat::vcd) {
+    const uint64_t end = stamp(now_us_() - start_us_);
+    try {
+      if (end > last_stamp_) put("#" + std::to_string(end) + "\n");
+    } catch (const PortFailure&) {
+      // Nothing more to say at the end: the changes are all in the file.
+    }
+  }
+  ::close(fd_);
+}
+
+uint64_t PinRecorder::stamp(uint64_t us) const {
+  return options_.timescale == RecordTimescale::us ? us : us / 1000;
+}
+
+std::string PinRecorder::header() const {
+  std::string text;
+  if (options_.format == RecordFormat::csv) {
+    text = "time_s";
+    for (int pin = 1; pin <= kPins; ++pin)
+      text += std::string(",") + kNames[pin];
+    text += "\n" + seconds(0);
+    for (int pin = 1; pin <= kPins; ++pin)
+      text += levels_[pin] ? ",1" : ",0";
+    return text + "\n";
+  }
+  text = "$date\n   " + options_.date + "\n$end\n";
+  text += "$version\n   " + options_.version + "\n$end\n";
+  text += options_.timescale == RecordTimescale::us ? "$timescale 1 us $end\n"
+                                                    : "$timescale 1 ms $end\n";
+  text += "$scope module lpt $end\n";
+  for (int pin = 1; pin <= kPins; ++pin)
+    text += std::string("$var wire 1 ") + identifier(pin) + " " + kNames[pin] + " $end\n";
+  text += "$upscope $end\n$enddefinitions $end\n#0\n$dumpvars\n";
+  for (int pin = 1; pin <= kPins; ++pin)
+    text += std::string(levels_[pin] ? "1" : "0") + identifier(pin) + "\n";
+  return text + "$end\n";
+}
+
+uint8_t PinRecorder::read(Reg reg) {
+  const uint8_t value = inner_.read(reg);
+  Levels levels = levels_;
+  show(levels_of(reg, value, levels), levels);
+  return value;
+}
+
+void PinRecorder::write(Reg reg, uint8_t value) {
+  inner_.write(reg, value);
+  if (reg == Reg::control) data_input_ = (value & kControlDataInput) != 0;
+  // A data write with the lines turned to input, and any status write, drive no line.
+  if (reg == Reg::status || (reg == Reg::data && data_input_)) return;
+  Levels levels = levels_;
+  show(levels_of(reg, value, levels), levels);
+}
+
+void PinRecorder::show(uint32_t shown, const Levels& levels) {
+  uint32_t changed = 0;
+  for (int pin = 1; pin <= kPins; ++pin)
+    if (bit(shown, pin) && levels[pin] != levels_[pin]) changed |= 1u << pin;
+  if (changed == 0) return;
+  levels_ = levels;
+
+  const uint64_t us = now_us_() - start_us_;
+  std::string text;
+  if (options_.format == RecordFormat::csv) {
+    text = seconds(us);
+    for (int pin = 1; pin <= kPins; ++pin)
+      text += levels_[pin] ? ",1" : ",0";
+    text += "\n";
+  } else {
+    // Changes within one time step share its "#" line: VCD times only ever grow.
+    if (const uint64_t now = stamp(us); now > last_stamp_) {
+      text = "#" + std::to_string(now) + "\n";
+      last_stamp_ = now;
+    }
+    for (int pin = 1; pin <= kPins; ++pin)
+      if (bit(changed, pin)) text += std::string(levels_[pin] ? "1" : "0") + identifier(pin) + "\n";
+  }
+  put(text);
+}
+
+// One write(2) per record, retried only for what the kernel left over, so that the file on
+// disk ends after a whole record whenever the program is killed.
+void PinRecorder::put(const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      throw PortFailure("die Aufzeichnung " + path_ +
+                        " bricht ab: " + reason(n < 0 ? errno : ENOSPC));
+    done += static_cast<size_t>(n);
+  }
+}
+
+}  // namespace platform

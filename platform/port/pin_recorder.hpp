@@ -1,0 +1,77 @@
+// --record FILE: a backend that wraps the real one and writes every level a port access shows
+// to a file a logic-analyser viewer opens (VCD for GTKWave and PulseView, or CSV), as the
+// level on the DB-25 pin, with the hardware's inverters taken out as the port monitor does.
+// Each change goes to the file with one write(2) at once: the program may end by a signal
+// with no destructor run, and the file on disk must still be whole.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/port/port_backend.hpp"
+
+namespace platform {
+
+enum class RecordFormat { vcd, csv };
+enum class RecordTimescale { ms, us };
+
+// The format a file name asks for by its extension (.vcd, .csv), or nothing.
+std::optional<RecordFormat> record_format_for(std::string_view path);
+// "1ms", "ms", "1us", "us" (also with a blank before the unit), or nothing.
+std::optional<RecordTimescale> parse_record_timescale(std::string_view text);
+
+// The signal pins 1..17 as the files name them: p01_strobe ... p17_select_in.
+const char* record_signal_name(int pin);
+
+struct RecordOptions {
+  RecordFormat format = RecordFormat::vcd;
+  RecordTimescale timescale = RecordTimescale::ms;  // VCD only; CSV always has microseconds
+  std::string version;                              // "$version": program name and version
+  std::string date;                                 // "$date"; empty: the local time now
+};
+
+class PinRecorder : public PortBackend {
+ public:
+  // Creates `path`, reads the three registers once for the levels at the start (reading is
+  // harmless on a parallel port) and writes the header. On failure returns nullptr and sets
+  // `error` to one German line naming the file. `inner` must outlive the recorder.
+  static std::unique_ptr<PinRecorder> open(const std::string& path, PortBackend& inner,
+                                           const RecordOptions& options,
+                                           std::function<uint64_t()> now_us, std::string& error);
+  ~PinRecorder() override;
+
+  PinRecorder(const PinRecorder&) = delete;
+  PinRecorder& operator=(const PinRecorder&) = delete;
+
+  uint8_t read(Reg reg) override;
+  void write(Reg reg, uint8_t value) override;
+
+ private:
+  using Levels = std::array<bool, 18>;  // index = DB-25 pin; 0 unused
+
+  PinRecorder(int fd, std::string path, PortBackend& inner, const RecordOptions& options,
+              std::function<uint64_t()> now_us);
+  std::string header() const;
+  uint64_t stamp(uint64_t us) const;  // microseconds in VCD time steps
+  // Takes the levels one access shows on the pins of `shown` (a bit per pin); writes a record
+  // when any of them differs from what the file holds.
+  void show(uint32_t shown, const Levels& levels);
+  void put(const std::string& text);
+
+  int fd_;
+  std::string path_;
+  PortBackend& inner_;
+  RecordOptions options_;
+  std::function<uint64_t()> now_us_;
+  uint64_t start_us_ = 0;
+  uint64_t last_stamp_ = 0;  // VCD: the last "#" time written
+  bool data_input_ = false;  // control bit 5: the data lines are not the port's to drive
+  Levels levels_{};
+};
+
+}  // namespace platform
