@@ -56,7 +56,16 @@ wait_for() {
   fail "'$1' did not appear"
 }
 
-expect_screen() { screen_text | grep -qF -- "$1" || fail "screen lacks '$1'"; }
+# expect_screen TEXT: the text is on the screen. The terminal library sends one update in
+# several writes and tmux may show the screen between them, so it is given 2 s to settle.
+expect_screen() {
+  local i
+  for ((i = 0; i < 20; i++)); do
+    if screen_text | grep -qF -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  fail "screen lacks '$1'"
+}
 expect_no_screen() { ! screen_text | grep -qF -- "$1" || fail "screen shows '$1'"; }
 
 # wait_for_exit STATUS: waits for the program to end with that status, terminal restored.
