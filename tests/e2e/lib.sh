@@ -23,6 +23,11 @@ fail() {
 e2e_start() {
   local columns=$1 rows=$2
   shift 2
+  # A terminal of its own for each start: a server still going down after kill-server must
+  # not be the one the next start talks to, nor the last run's files its results.
+  tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true
+  E2E_SOCKET="e2e-$$-$RANDOM"
+  rm -f "$E2E_DIR"/stty.* "$E2E_DIR/status"
   local command
   printf -v command '%q ' "$@"
   cat >"$E2E_DIR/run.sh" <<SCRIPT
