@@ -1,4 +1,5 @@
 // kordane: the console adder check.
+#include "circuitcheck/circuit_check.hpp"
 #include "consolecheck/kordane.hpp"
 #include "platform/program.hpp"
 
@@ -9,7 +10,8 @@ int main(int argc, char** argv) {
       "richtigen, dann der Portmonitor.",
       platform::Circuit::adder,
       "Tasten: A, + oder - und B als einzelne Tasten; nach der Antwort führen zwei Tasten\n"
-      "zum Portmonitor, eine weitere beendet ihn und das Programm.\n"};
+      "zum Portmonitor, eine weitere beendet ihn und das Programm.\n",
+      circuitcheck::check_body(circuitcheck::kordane_wiring())};
   return platform::run_program(argc, argv, info,
                                [](platform::Console& con, platform::PortBus& bus) {
                                  kordane::Check k(con, bus);

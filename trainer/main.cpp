@@ -1,4 +1,5 @@
 // mervolt: the adder trainer.
+#include "circuitcheck/circuit_check.hpp"
 #include "platform/program.hpp"
 #include "trainer/mervolt.hpp"
 
@@ -10,7 +11,8 @@ int main(int argc, char** argv) {
       platform::Circuit::adder_bcd,
       "Tasten: ↑/↓ oder eine Ziffer wählen A, Enter übernimmt; ↑/↓ oder + und - das\n"
       "Rechenzeichen; dann B, Enter sendet. Eine Taste zeigt die richtige Antwort. F1 oder ;\n"
-      "zeigt während einer Eingabe den Portmonitor; Esc am Ende zeigt ihn und beendet.\n"};
+      "zeigt während einer Eingabe den Portmonitor; Esc am Ende zeigt ihn und beendet.\n",
+      circuitcheck::check_body(circuitcheck::mervolt_wiring())};
   return platform::run_program(argc, argv, info,
                                [](platform::Console& con, platform::PortBus& bus) {
                                  mervolt::Trainer t(con, bus);

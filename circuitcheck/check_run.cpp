@@ -1,0 +1,45 @@
+#include "circuitcheck/check_run.hpp"
+
+#include <algorithm>
+
+#include "circuitcheck/diagnosis.hpp"
+
+namespace circuitcheck {
+
+std::size_t CheckResult::right_count() const {
+  return static_cast<std::size_t>(std::count_if(exchanges.begin(), exchanges.end(),
+                                                [](const ExchangeResult& e) { return e.right; }));
+}
+
+std::vector<int> differing_pins(const Wiring& wiring, const Reading& got, const Reading& healthy) {
+  std::vector<int> pins;
+  for (int pin : wiring.answer_pins)
+    if (pin_level(got, pin) != pin_level(healthy, pin)) pins.push_back(pin);
+  return pins;
+}
+
+CheckResult run_check(platform::PortBus& bus, const Wiring& wiring, int settle_ms,
+                      const std::function<void(int ms)>& wait, const Progress& progress) {
+  const std::vector<Exercise> all = exercises(wiring);
+  const std::vector<SimulatedReading>& healthy = candidate_readings(wiring).front();
+  const uint16_t base = port_base(bus);
+  CheckResult result;
+  result.wiring = &wiring;
+  result.base = base;
+  result.settle_ms = settle_ms;
+  result.exchanges.reserve(all.size());
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (progress) progress(i, all.size(), all[i]);
+    ExchangeResult r;
+    r.exercise = all[i];
+    r.reading = exchange(bus, base, wiring, all[i], settle_ms, wait);
+    r.expected = wiring.expected(all[i]);
+    r.read = wiring.shown(r.reading);
+    r.right = r.read == r.expected;
+    r.wrong_pins = differing_pins(wiring, r.reading, healthy[i].reading);
+    result.exchanges.push_back(std::move(r));
+  }
+  return result;
+}
+
+}  // namespace circuitcheck

@@ -1,0 +1,31 @@
+// The whole-circuit check as kordane and mervolt run it with --check: every exercise of the
+// program's wiring, the text on standard output, the diagnosis, and the report file.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+
+#include "circuitcheck/wiring.hpp"
+#include "platform/program.hpp"
+
+namespace circuitcheck {
+
+struct CheckStreams {
+  std::FILE* out;
+  std::FILE* err;
+  bool out_is_terminal;  // colour on standard output
+  bool err_is_terminal;  // the progress line on standard error
+
+  static CheckStreams standard();  // stdout and stderr, each asked whether it is a terminal
+};
+
+// 0 every case right, 1 any wrong, 2 a usage error or a report that cannot be written; a
+// wrong report name or format is refused before anything reaches the port.
+int run_circuit_check(platform::PortBus& bus, const Wiring& wiring,
+                      const platform::CheckOptions& options,
+                      const std::function<void(int ms)>& wait, const CheckStreams& streams);
+
+// The CheckBody for ProgramInfo::check.
+platform::CheckBody check_body(const Wiring& wiring);
+
+}  // namespace circuitcheck

@@ -1,0 +1,112 @@
+#include "circuitcheck/diagnosis.hpp"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace circuitcheck {
+namespace {
+
+constexpr std::size_t kPinsListed = 5;
+
+// A fault explains the board if every exchange shows the same answer and the same levels on
+// every answer pin.
+bool explains(const Wiring& wiring, const std::vector<SimulatedReading>& simulated,
+              const CheckResult& result) {
+  for (std::size_t i = 0; i < simulated.size(); ++i) {
+    const ExchangeResult& seen = result.exchanges[i];
+    if (simulated[i].shown != seen.read) return false;
+    for (int pin : wiring.answer_pins)
+      if (pin_level(simulated[i].reading, pin) != pin_level(seen.reading, pin)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<BoardFault> candidate_faults(const Wiring& wiring) {
+  std::vector<BoardFault> faults{BoardFault{}};
+  for (int pin : wiring.answer_pins)
+    for (bool level : {false, true})
+      faults.push_back(BoardFault::stuck_at(pin, level));
+  for (std::size_t i = 0; i < wiring.answer_pins.size(); ++i)
+    for (std::size_t j = i + 1; j < wiring.answer_pins.size(); ++j)
+      faults.push_back(BoardFault::crossed(wiring.answer_pins[i], wiring.answer_pins[j]));
+  for (int pin = 1; pin <= 9; ++pin)
+    for (bool level : {false, true})
+      faults.push_back(BoardFault::stuck_at(pin, level));
+  faults.push_back(BoardFault::nothing_plugged_in());
+  return faults;
+}
+
+FaultTable simulate_candidates(const Wiring& wiring) {
+  const std::vector<Exercise> all = exercises(wiring);
+  FaultTable table;
+  for (const BoardFault& fault : candidate_faults(wiring)) {
+    std::vector<SimulatedReading> readings;
+    readings.reserve(all.size());
+    for (const Reading& r : simulate_board(wiring, fault, all))
+      readings.push_back({r, wiring.shown(r)});
+    table.push_back(std::move(readings));
+  }
+  return table;
+}
+
+const FaultTable& candidate_readings(const Wiring& wiring) {
+  static std::mutex mutex;
+  static std::map<const Wiring*, std::unique_ptr<FaultTable>> tables;
+  const std::lock_guard<std::mutex> lock(mutex);
+  auto& table = tables[&wiring];
+  if (!table) table = std::make_unique<FaultTable>(simulate_candidates(wiring));
+  return *table;
+}
+
+Diagnosis diagnose(const CheckResult& result) {
+  const Wiring& wiring = *result.wiring;
+  Diagnosis d;
+  if (result.exchanges.size() != exercises(wiring).size()) return d;
+  const std::vector<BoardFault> faults = candidate_faults(wiring);
+  const FaultTable& table = candidate_readings(wiring);
+  // The healthy board comes first: a board that reads as a good one has no fault, whatever
+  // stuck pin would read the same.
+  if (explains(wiring, table.front(), result)) {
+    d.healthy = true;
+    return d;
+  }
+  for (std::size_t i = 1; i < faults.size(); ++i)
+    if (explains(wiring, table[i], result)) d.explaining.push_back(faults[i]);
+  if (!d.explaining.empty()) return d;
+
+  std::map<int, int> counts;
+  for (const ExchangeResult& e : result.exchanges)
+    for (int pin : e.wrong_pins)
+      ++counts[pin];
+  for (auto [pin, count] : counts)
+    d.most_often_wrong.push_back({pin, count});
+  std::stable_sort(d.most_often_wrong.begin(), d.most_often_wrong.end(),
+                   [](const PinCount& x, const PinCount& y) { return x.count > y.count; });
+  return d;
+}
+
+std::string Diagnosis::text() const {
+  if (healthy) return "kein Fehler";
+  std::string text;
+  if (!explaining.empty()) {
+    for (const BoardFault& fault : explaining)
+      text += (text.empty() ? "" : " oder ") + fault.describe();
+    return text;
+  }
+  text = "kein Einzelfehler erklärt alle Antworten";
+  if (most_often_wrong.empty()) return text + "; kein Antwortpin weicht ab";
+  text += "; am häufigsten falsch: ";
+  const std::size_t listed = std::min(most_often_wrong.size(), kPinsListed);
+  for (std::size_t i = 0; i < listed; ++i) {
+    if (i > 0) text += ", ";
+    text += "Pin " + std::to_string(most_often_wrong[i].pin) + " (" +
+            std::to_string(most_often_wrong[i].count) + "-mal)";
+  }
+  return text;
+}
+
+}  // namespace circuitcheck

@@ -1,0 +1,25 @@
+// The check's result as a file for other tools: TAP version 14, JUnit XML, CSV or JSON.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "circuitcheck/check_run.hpp"
+#include "circuitcheck/diagnosis.hpp"
+
+namespace circuitcheck {
+
+enum class ReportFormat { tap, junit, csv, json };
+
+// The format --format names, or else the one the file's extension names (.tap, .xml, .csv,
+// .json); nullopt with a one-line German `error` for anything else.
+std::optional<ReportFormat> report_format(const std::string& file, const std::string& format,
+                                          std::string& error);
+
+std::string render_report(ReportFormat format, const CheckResult& result,
+                          const Diagnosis& diagnosis);
+
+// A case's name in every report: "3+4 = +7".
+std::string case_name(const ExchangeResult& exchange);
+
+}  // namespace circuitcheck

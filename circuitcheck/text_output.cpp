@@ -1,0 +1,114 @@
+#include "circuitcheck/text_output.hpp"
+
+#include <cstdio>
+
+namespace circuitcheck {
+namespace {
+
+constexpr std::size_t kWrongListed = 20;  // the rest is in the report
+constexpr const char* kGreen = "\033[32m";
+constexpr const char* kRed = "\033[31m";
+constexpr const char* kPlain = "\033[0m";
+
+std::string coloured(const std::string& text, bool good, bool colour) {
+  if (!colour) return text;
+  return (good ? kGreen : kRed) + text + kPlain;
+}
+
+std::string formatted(const char* format, auto... values) {
+  char line[160];
+  std::snprintf(line, sizeof line, format, values...);
+  return line;
+}
+
+std::string table(const CheckResult& result, Op op, bool colour) {
+  const int largest = result.wiring->largest_operand;
+  std::string text = op == Op::plus ? "Addition A + B" : "Subtraktion A - B";
+  text += " (. richtig, X falsch)\nA\\B ";
+  for (int b = 0; b <= largest; ++b)
+    text += formatted("%3d", b);
+  text += "\n";
+  for (int a = 0; a <= largest; ++a) {
+    text += formatted("%3d ", a);
+    for (const ExchangeResult& e : result.exchanges)
+      if (e.exercise.op == op && e.exercise.a == a)
+        text += "  " + coloured(e.right ? "." : "X", e.right, colour);
+    text += "\n";
+  }
+  return text;
+}
+
+std::string pin_list(const std::vector<int>& pins) {
+  std::string text;
+  for (int pin : pins)
+    text += (text.empty() ? "" : ", ") + std::to_string(pin);
+  return text;
+}
+
+std::string wrong_cases(const CheckResult& result) {
+  std::string text;
+  std::size_t listed = 0;
+  std::size_t wrong = 0;
+  for (const ExchangeResult& e : result.exchanges) {
+    if (e.right) continue;
+    ++wrong;
+    if (listed == kWrongListed) continue;
+    ++listed;
+    text += formatted("  %d %c %d: erwartet %s, gelesen %s (Status 0x%02x, Steuerung 0x%02x",
+                      e.exercise.a, op_char(e.exercise.op), e.exercise.b, e.expected.c_str(),
+                      shown_or_nothing(e.read).c_str(), e.reading.status, e.reading.control);
+    if (!e.wrong_pins.empty())
+      text += (e.wrong_pins.size() == 1 ? "; Pin " : "; Pins ") + pin_list(e.wrong_pins);
+    text += ")\n";
+  }
+  if (wrong == 0) return "";
+  if (wrong > listed)
+    text += formatted("  ... und %zu weitere (alle mit --report DATEI)\n", wrong - listed);
+  return formatted("Falsch: %zu Aufgaben\n", wrong) + text;
+}
+
+}  // namespace
+
+std::string shown_or_nothing(const std::string& answer) {
+  return answer.empty() ? "nichts" : answer;
+}
+
+std::string summary_line(const CheckResult& result) {
+  const std::size_t total = result.exchanges.size();
+  const std::size_t right = result.right_count();
+  const std::size_t percent = total == 0 ? 0 : right * 100 / total;
+  return formatted("Prüfung: %zu Aufgaben, %zu richtig (%zu %%)", total, right, percent);
+}
+
+std::string render_text(const CheckResult& result, const Diagnosis& diagnosis, bool colour) {
+  std::string text =
+      formatted("%s: die ganze Schaltung an Port 0x%x, %zu Aufgaben, Wartezeit %d ms\n\n",
+                result.wiring->program, result.base, result.exchanges.size(), result.settle_ms);
+  text += table(result, Op::plus, colour) + "\n" + table(result, Op::minus, colour);
+  if (const std::string wrong = wrong_cases(result); !wrong.empty()) text += "\n" + wrong;
+  text += "\nDiagnose: " + diagnosis.text() + "\n";
+  text += coloured(summary_line(result), result.all_right(), colour) + "\n";
+  return text;
+}
+
+void ProgressLine::update(std::size_t done, std::size_t total, const Exercise& next) {
+  if (!terminal_ || total == 0) return;
+  const auto seconds_left =
+      static_cast<long long>(total - done) * static_cast<long long>(settle_ms_) / 1000;
+  const std::string line =
+      formatted("Aufgabe %d %c %d (%zu von %zu, %zu %%), noch etwa %lld s", next.a,
+                op_char(next.op), next.b, done + 1, total, done * 100 / total, seconds_left);
+  // Padded to the old width, so a shorter line leaves nothing of the longer one behind.
+  std::fprintf(stream_, "\r%-*s", static_cast<int>(width_), line.c_str());
+  if (line.size() > width_) width_ = line.size();
+  std::fflush(stream_);
+}
+
+void ProgressLine::finish() {
+  if (!terminal_ || width_ == 0) return;
+  std::fprintf(stream_, "\r%*s\r", static_cast<int>(width_), "");
+  std::fflush(stream_);
+  width_ = 0;
+}
+
+}  // namespace circuitcheck

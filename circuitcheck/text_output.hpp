@@ -1,0 +1,43 @@
+// The check's plain text for standard output (a table per operation, the wrong cases, the
+// diagnosis, the summary) and its progress line on standard error.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+#include "circuitcheck/check_run.hpp"
+#include "circuitcheck/diagnosis.hpp"
+
+namespace circuitcheck {
+
+// `colour`: ANSI green and red, for a terminal only.
+std::string render_text(const CheckResult& result, const Diagnosis& diagnosis, bool colour);
+
+// "Prüfung: 512 Aufgaben, 512 richtig (100 %)"; the share is rounded down, so 100 % means all.
+std::string summary_line(const CheckResult& result);
+
+// The answer as the report texts show it: what the program shows, or "nichts".
+std::string shown_or_nothing(const std::string& answer);
+
+// One line on a terminal, rewritten with \r after each exchange and cleared at the end;
+// nothing at all when the stream is not a terminal, so logs stay clean.
+class ProgressLine {
+ public:
+  ProgressLine(std::FILE* stream, bool terminal, int settle_ms)
+      : stream_(stream), terminal_(terminal), settle_ms_(settle_ms) {}
+  ~ProgressLine() { finish(); }
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
+  void update(std::size_t done, std::size_t total, const Exercise& next);
+  void finish();
+
+ private:
+  std::FILE* stream_;
+  bool terminal_;
+  int settle_ms_;
+  std::size_t width_ = 0;  // of the line standing there, to clear it
+};
+
+}  // namespace circuitcheck

@@ -1,0 +1,126 @@
+#include "circuitcheck/circuit_check.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include <unistd.h>
+
+#include "tests/circuitcheck/simulated_boards.hpp"
+
+namespace circuitcheck {
+namespace {
+
+using platform::Circuit;
+
+// The simulated bench, counting what reaches its registers.
+class CountingPort : public platform::PortBackend {
+ public:
+  explicit CountingPort(Circuit circuit) : sim_(circuit, nullptr) {}
+  uint8_t read(platform::Reg reg) override { return sim_.read(reg); }
+  void write(platform::Reg reg, uint8_t value) override {
+    ++writes;
+    sim_.write(reg, value);
+  }
+  platform::SimBench& sim() { return sim_; }
+  int writes = 0;
+
+ private:
+  platform::SimBench sim_;
+};
+
+struct CheckRun {
+  int status;
+  int writes;
+  std::string out;
+  std::string err;
+};
+
+std::string text_of(std::FILE* file) {
+  std::rewind(file);
+  std::string text;
+  for (int c; (c = std::fgetc(file)) != EOF;)
+    text += static_cast<char>(c);
+  std::fclose(file);
+  return text;
+}
+
+CheckRun run(const Wiring& wiring, const Board& board, const platform::CheckOptions& options) {
+  CountingPort port(board.circuit);
+  for (auto [pin, level] : board.held)
+    port.sim().hold_pin(pin, level);
+  platform::BiosPorts ports;
+  ports.lpt1 = 0x378;
+  const platform::BiosMemory bios(ports);
+  platform::PortBus bus(port, 0x378, bios);
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  const int status = run_circuit_check(bus, wiring, options, [](int) {}, {out, err, false, false});
+  return {status, port.writes, text_of(out), text_of(err)};
+}
+
+platform::CheckOptions options(std::string report, std::string format = "") {
+  platform::CheckOptions o;
+  o.settle_ms = 0;
+  o.report = std::move(report);
+  o.format = std::move(format);
+  return o;
+}
+
+TEST(CircuitCheck, StatusIsZeroWhenAllIsRightAndOneWhenAnyIsWrong) {
+  struct Case {
+    const Wiring& wiring;
+    Board board;
+    int status;
+    const char* last_line;
+  } cases[] = {
+      {kordane_wiring(), {Circuit::adder}, 0, "Prüfung: 512 Aufgaben, 512 richtig (100 %)\n"},
+      {kordane_wiring(),
+       {Circuit::adder, {{12, false}}},
+       1,
+       "Prüfung: 512 Aufgaben, 280 richtig (54 %)\n"},
+      {mervolt_wiring(), {Circuit::adder_bcd}, 0, "Prüfung: 200 Aufgaben, 200 richtig (100 %)\n"},
+      {mervolt_wiring(), {Circuit::none}, 1, "Prüfung: 200 Aufgaben, 11 richtig (5 %)\n"},
+  };
+  for (const Case& c : cases) {
+    const CheckRun r = run(c.wiring, c.board, options(""));
+    EXPECT_EQ(r.status, c.status) << c.last_line;
+    EXPECT_TRUE(r.out.ends_with(c.last_line)) << r.out;
+    EXPECT_EQ(r.err, "") << "no progress line without a terminal";
+  }
+}
+
+// A report that cannot be written is refused in one line before the port sees anything.
+TEST(CircuitCheck, RefusesABadReportInOneLineBeforeWritingToThePort) {
+  const std::string dir = ::testing::TempDir() + std::to_string(getpid());
+  struct Case {
+    platform::CheckOptions options;
+    const char* message;
+  } cases[] = {
+      {options(dir + "r.txt"), "kordane: unbekannte Endung des Berichts '"},
+      {options(dir + "r.tap", "yaml"), "kordane: unbekanntes Berichtsformat 'yaml'"},
+      {options("", "tap"), "kordane: --format gilt nur mit --report DATEI"},
+      {options(dir + "no/such/dir/r.tap"), "kordane: kann den Bericht '"},
+  };
+  for (const Case& c : cases) {
+    const CheckRun r = run(kordane_wiring(), {Circuit::adder}, c.options);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_EQ(r.writes, 0) << c.message;
+    EXPECT_TRUE(r.err.starts_with(c.message)) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST(CircuitCheck, FormatOptionOverridesTheExtension) {
+  const std::string file = ::testing::TempDir() + std::to_string(getpid()) + "report.txt";
+  const CheckRun r = run(mervolt_wiring(), {Circuit::adder_bcd}, options(file, "csv"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::FILE* report = std::fopen(file.c_str(), "r");
+  ASSERT_NE(report, nullptr);
+  EXPECT_TRUE(text_of(report).starts_with("a,op,b,expected,read,ok,status,control,pins\r\n"));
+}
+
+}  // namespace
+}  // namespace circuitcheck

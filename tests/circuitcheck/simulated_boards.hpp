@@ -1,0 +1,54 @@
+// A board on the simulated bench for the check's tests, and the check run on it with a
+// virtual clock: the settle waits are counted, never slept.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "circuitcheck/check_run.hpp"
+#include "platform/port/bios.hpp"
+#include "platform/port/port_bus.hpp"
+#include "platform/port/sim_bench.hpp"
+
+namespace circuitcheck {
+
+struct Board {
+  platform::Circuit circuit;
+  std::vector<std::pair<int, bool>> held{};    // pin, level
+  std::vector<std::pair<int, int>> swapped{};  // crossed answer pins
+};
+
+class BoardOnBench {
+ public:
+  explicit BoardOnBench(const Board& board)
+      : sim_(board.circuit, nullptr), bus_(sim_, 0x378, bios_) {
+    for (auto [pin, level] : board.held)
+      sim_.hold_pin(pin, level);
+    for (auto [p, q] : board.swapped)
+      sim_.swap_pins(p, q);
+  }
+  platform::PortBus& bus() { return bus_; }
+  platform::SimBench& sim() { return sim_; }
+
+ private:
+  static platform::BiosPorts lpt1() {
+    platform::BiosPorts ports;
+    ports.lpt1 = 0x378;
+    return ports;
+  }
+  platform::SimBench sim_;
+  platform::BiosMemory bios_{lpt1()};
+  platform::PortBus bus_;
+};
+
+inline CheckResult check_board(const Wiring& wiring, const Board& board, int settle_ms = 0,
+                               long* waited_ms = nullptr) {
+  BoardOnBench bench(board);
+  long waited = 0;
+  CheckResult result = run_check(
+      bench.bus(), wiring, settle_ms, [&](int ms) { waited += ms; }, nullptr);
+  if (waited_ms) *waited_ms = waited;
+  return result;
+}
+
+}  // namespace circuitcheck
