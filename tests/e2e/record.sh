@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# --record in a real terminal, the file read back by sigrok-cli (the reader PulseView uses):
+# the levels it finds must be those the simulated bench drove. kordane: the exchange 3+4 on
+# the adder, as VCD and as CSV. portlupe: the speed circuit's sweep, the VCD ended by SIGTERM.
+# Both: a file that cannot be created is one line and status 2 with nothing drawn.
+source "$(dirname "$0")/lib.sh"
+prog=$1
+if ! command -v sigrok-cli >/dev/null; then
+  echo "SKIP: sigrok-cli not found; the Debian package sigrok-cli brings it"
+  exit 77
+fi
+
+pins="p01_strobe, p02_d0, p03_d1, p04_d2, p05_d3, p06_d4, p07_d5, p08_d6, p09_d7, p10_ack, p11_busy, p12_paper_out, p13_select, p14_auto_feed, p15_error, p16_init, p17_select_in"
+
+# read_back FILE: sigrok-cli's samples of the file, one line of 17 levels (p01 first) each;
+# a VCD at one sample per time step, a CSV at one sample per row. The channel names and a
+# clean read are checked on the way.
+read_back() {
+  local input=vcd
+  [[ $1 == *.csv ]] && input="csv:column_formats=t,17l"
+  sigrok-cli -I "$input" -i "$1" -O csv >"$E2E_DIR/sigrok.out" 2>"$E2E_DIR/sigrok.err" ||
+    fail "sigrok-cli cannot read $1: $(cat "$E2E_DIR/sigrok.err")"
+  [[ ! -s $E2E_DIR/sigrok.err ]] || fail "sigrok-cli on $1: $(cat "$E2E_DIR/sigrok.err")"
+  grep -qxF "; Channels (17/17): $pins" "$E2E_DIR/sigrok.out" ||
+    fail "sigrok-cli found other channels in $1: $(grep Channels "$E2E_DIR/sigrok.out")"
+  grep -E '^[01](,[01]){16}$' "$E2E_DIR/sigrok.out" || fail "sigrok-cli found no samples in $1"
+}
+
+# A file on disk ends after a whole record: a line end, and a last line that is a time, a
+# value change or a CSV row.
+expect_whole() {
+  [[ $(tail -c 1 "$1" | od -An -c | tr -d ' ') == '\n' ]] || fail "$1 ends inside a line"
+  tail -n 1 "$1" | grep -qE '^(#[0-9]+|[01][!-1]|\$end|[0-9]+\.[0-9]{6}(,[01]){17})$' ||
+    fail "$1 ends with '$(tail -n 1 "$1")'"
+}
+
+# The refusal runs on a terminal of script(1): whatever reaches it is what the program drew.
+refused() {  # refused EXPECTED-TEXT ARGS...
+  local expected=$1 command
+  shift
+  printf -v command '%q ' "$prog" "$@"
+  TERM=xterm-256color script -qec "$command 2>$E2E_DIR/err" "$E2E_DIR/typescript" \
+    </dev/null >/dev/null && fail "$* started"
+  local status=$?
+  [[ $status == 2 ]] || fail "$*: status $status"
+  [[ $(wc -l <"$E2E_DIR/err") == 1 ]] || fail "$*: stderr: $(cat "$E2E_DIR/err")"
+  grep -qF -- "$expected" "$E2E_DIR/err" || fail "$*: $(cat "$E2E_DIR/err")"
+  [[ -z $(grep -v '^Script \(started\|done\)' "$E2E_DIR/typescript" | tr -d '\r\n') ]] ||
+    fail "$*: drew on the terminal"
+}
+refused "/nonexistent/dir/x.vcd" --record /nonexistent/dir/x.vcd
+refused "--record DATEI braucht die Endung .vcd oder .csv" --record "$E2E_DIR/x.txt"
+[[ ! -e $E2E_DIR/x.txt ]] || fail "--record x.txt created the file"
+
+# digit tens|units: the speed reading's digit of each sample: the tens on p01 p14 p16 p17,
+# the units on p15 p13 p12 p10, weight 1 first.
+digit() {
+  if [[ $1 == tens ]]; then
+    awk -F, '{ print $1 + 2 * $14 + 4 * $16 + 8 * $17 }'
+  else
+    awk -F, '{ print $15 + 2 * $13 + 4 * $12 + 8 * $10 }'
+  fi
+}
+
+# steps MIN: each line a digit one (or, a reading missed, two) above the last, modulo 10,
+# and at least MIN steps.
+steps() {
+  awk -v min="$1" '
+    NR > 1 {
+      step = ($1 - last + 10) % 10
+      if (step < 1 || step > 2) bad = 1
+      n++
+    }
+    { last = $1 }
+    END { exit bad || n < min }'
+}
+
+# wait_for_changes FILE N: waits up to 10 s until the recording holds N changes (VCD time
+# steps, CSV rows after the start).
+wait_for_changes() {
+  local i count
+  for ((i = 0; i < 100; i++)); do
+    if [[ $1 == *.vcd ]]; then
+      count=$(grep -c '^#[1-9]' "$1" || true)
+    else
+      count=$(($(wc -l <"$1") - 2))
+    fi
+    ((count >= $2)) && return 0
+    sleep 0.1
+  done
+  fail "$1 holds $count changes, fewer than $2"
+}
+
+case $(basename "$prog") in
+  kordane)
+    # Pins p01..p17 as the exchange leaves them, state by state: the start (adder, minus,
+    # 0-0: every answer pin low, p14 pulled low); data 0x43 (A 3, B 4: d0, d1, d6); control
+    # 0x01, plus: p01 low, p14 released high, p16 low; p14 read pulled low (not negative);
+    # the answer 7 on p15, p13, p12.
+    start=1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,1
+    data=1,1,1,0,0,0,0,1,0,0,0,0,0,0,0,1,1
+    plus=0,1,1,0,0,0,0,1,0,0,0,0,0,1,0,0,1
+    sign=0,1,1,0,0,0,0,1,0,0,0,0,0,0,0,0,1
+    answer=0,1,1,0,0,0,0,1,0,0,0,1,1,0,1,0,1
+    for file in "$E2E_DIR/exchange.vcd" "$E2E_DIR/exchange.csv"; do
+      rm -f "$E2E_DIR"/stty.* "$E2E_DIR/status"
+      e2e_start 80 25 "$prog" --circuit adder --record "$file"
+      wait_for "Geben Sie Zahl A ein von 0 bis 9"
+      send_keys 3
+      wait_for "Geben Sie + oder - ein"
+      send_keys +
+      wait_for "Geben Sie Zahl B ein von 0 bis 9"
+      send_keys 4
+      wait_for "Die richtige Antwort ist:7"
+      send_keys a
+      send_keys b
+      wait_for "Bezeichnung"
+      send_keys q
+      wait_for_exit 0
+      tmux -L "$E2E_SOCKET" kill-server
+      expect_whole "$file"
+      read_back "$file" >"$E2E_DIR/samples"
+      states=$(uniq "$E2E_DIR/samples")
+      if [[ $file == *.vcd ]]; then
+        # The data and the control write may share a millisecond: one step then.
+        states=$(grep -vxF "$data" <<<"$states" || true)
+        expected=$(printf '%s\n' "$start" "$plus" "$sign" "$answer")
+      else
+        expected=$(printf '%s\n' "$start" "$data" "$plus" "$sign" "$answer")
+      fi
+      [[ $states == "$expected" ]] ||
+        fail "sigrok-cli reads from $file:"$'\n'"$states"$'\n'"expected:"$'\n'"$expected"
+      if [[ $file == *.vcd ]]; then
+        # One sample per millisecond: the sign is read after the second's pause.
+        first_plus=$(grep -m 1 -nxF "$plus" "$E2E_DIR/samples" | cut -d: -f1)
+        first_sign=$(grep -m 1 -nxF "$sign" "$E2E_DIR/samples" | cut -d: -f1)
+        ((first_sign - first_plus >= 1000)) ||
+          fail "the sign came $((first_sign - first_plus)) ms after the operands"
+      fi
+    done
+    ;;
+  portlupe)
+    # The speed reading steps by one every 200 ms and the monitor polls every 100 ms, the
+    # status lines (units) first, then the control lines (tens): each digit on its own steps
+    # up by one; 14 changes bring every units digit and cross a tens step. A poll late under
+    # load may miss a reading, so a step of two passes; any other step, or none of the tens,
+    # fails.
+    for file in "$E2E_DIR/speed.vcd" "$E2E_DIR/speed.csv"; do
+      rm -f "$E2E_DIR"/stty.* "$E2E_DIR/status"
+      e2e_start 80 25 "$prog" --circuit speed --record "$file"
+      wait_for "Bezeichnung"
+      wait_for_changes "$file" 14
+      if [[ $file == *.vcd ]]; then
+        kill -TERM "$(program_pid)"
+        wait_for_exit 143
+      else
+        send_keys q
+        wait_for_exit 0
+      fi
+      tmux -L "$E2E_SOCKET" kill-server
+      expect_whole "$file"
+      read_back "$file" >"$E2E_DIR/samples"
+      units=$(digit units <"$E2E_DIR/samples" | uniq)
+      tens=$(digit tens <"$E2E_DIR/samples" | uniq)
+      steps 10 <<<"$units" || fail "$file: the units read back: $(tr "\n" " " <<<"$units")"
+      steps 1 <<<"$tens" || fail "$file: the tens read back: $(tr "\n" " " <<<"$tens")"
+    done
+    ;;
+  *)
+    fail "no recording scenario for $(basename "$prog")"
+    ;;
+esac
+echo "record ok"
