@@ -102,6 +102,11 @@ case $(basename "$prog") in
     plus=0,1,1,0,0,0,0,1,0,0,0,0,0,1,0,0,1
     sign=0,1,1,0,0,0,0,1,0,0,0,0,0,0,0,0,1
     answer=0,1,1,0,0,0,0,1,0,0,0,1,1,0,1,0,1
+    # --check records too, without a screen: each of its 512 exercises sends new operands.
+    "$prog" --check --settle 0 --record "$E2E_DIR/check.csv" >/dev/null ||
+      fail "--check --record ended with status $?"
+    (($(read_back "$E2E_DIR/check.csv" | uniq | wc -l) > 512)) ||
+      fail "--check recorded fewer than 512 changes"
     for file in "$E2E_DIR/exchange.vcd" "$E2E_DIR/exchange.csv"; do
       rm -f "$E2E_DIR"/stty.* "$E2E_DIR/status"
       e2e_start 80 25 "$prog" --circuit adder --record "$file"
