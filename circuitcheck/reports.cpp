@@ -162,8 +162,10 @@ std::string csv(const CheckResult& result) {
                                   hex_byte(e.reading.control),
                                   joined(e.wrong_pins, " ")};
     std::string row;
-    for (const std::string& field : fields)
-      row += (row.empty() ? "" : ",") + csv_field(field);
+    for (const std::string& field : fields) {
+      if (!row.empty()) row += ',';
+      row += csv_field(field);
+    }
     out += row + "\r\n";
   }
   return out;

@@ -25,16 +25,22 @@ Reading kordane_read(platform::PortBus& bus, uint16_t base) {
 
 // As kordane's read_sign and read_answer: plus only for a word of 2 or 3, the arithmetic
 // shift keeping bit 15.
+// Built by append: GCC 12 at -O2 warns falsely (-Wrestrict, bug 105329) on "x" + a temporary.
+std::string signed_number(bool plus, int magnitude) {
+  std::string text = plus ? "+" : "-";
+  return text.append(std::to_string(magnitude));
+}
+
 std::string kordane_shown(const Reading& r) {
   const auto word = static_cast<int16_t>(r.control | r.above_control << 8);
   const auto sign = static_cast<int16_t>(static_cast<int16_t>(word >> 1) ^ 1);
   const int answer = ((r.status ^ kBusyInverted) >> 3) & 0x1F;
-  return (sign == 0 ? "+" : "-") + std::to_string(answer);
+  return signed_number(sign == 0, answer);
 }
 
 std::string kordane_expected(const Exercise& e) {
   const int r = result_of(e);
-  return (r >= 0 ? "+" : "-") + std::to_string(std::abs(r));
+  return signed_number(r >= 0, std::abs(r));
 }
 
 // mervolt's holen reads the status byte first, then the control byte.
@@ -60,8 +66,8 @@ std::string mervolt_shown(const Reading& r) {
 // As holsim: a minus and the magnitude, or the tens' one and the units, or the digit alone.
 std::string mervolt_expected(const Exercise& e) {
   const int r = result_of(e);
-  if (r < 0) return "-" + std::to_string(-r);
-  if (r >= 10) return "1" + std::to_string(r - 10);
+  if (r < 0) return signed_number(false, -r);
+  if (r >= 10) return std::string("1").append(std::to_string(r - 10));
   return std::to_string(r);
 }
 

@@ -1,0 +1,44 @@
+// What the whole-circuit check costs besides the settle waits: simulating every candidate
+// fault on the bench (once per wiring), and diagnosing a board against them.
+#include <benchmark/benchmark.h>
+
+#include "circuitcheck/check_run.hpp"
+#include "circuitcheck/diagnosis.hpp"
+#include "platform/port/bios.hpp"
+#include "platform/port/port_bus.hpp"
+#include "platform/port/sim_bench.hpp"
+
+namespace {
+
+const circuitcheck::Wiring& wiring_of(const benchmark::State& state) {
+  return state.range(0) == 0 ? circuitcheck::kordane_wiring() : circuitcheck::mervolt_wiring();
+}
+
+// Every candidate fault times every exercise on the simulated bench.
+void BM_SimulateCandidateFaults(benchmark::State& state) {
+  const circuitcheck::Wiring& wiring = wiring_of(state);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(circuitcheck::simulate_candidates(wiring));
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<int64_t>(circuitcheck::candidate_faults(wiring).size() *
+                                               circuitcheck::exercises(wiring).size()));
+}
+BENCHMARK(BM_SimulateCandidateFaults)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A check of a board with pin 12 stuck at 0, with no settle time, and its diagnosis.
+void BM_CheckAndDiagnoseFaultyBoard(benchmark::State& state) {
+  const circuitcheck::Wiring& wiring = wiring_of(state);
+  platform::SimBench sim(wiring.healthy_circuit, nullptr);
+  sim.hold_pin(12, false);
+  platform::BiosPorts ports;
+  ports.lpt1 = platform::SimBench::kBase;
+  const platform::BiosMemory bios(ports);
+  platform::PortBus bus(sim, platform::SimBench::kBase, bios);
+  for (auto _ : state) {
+    const auto result = circuitcheck::run_check(bus, wiring, 0, nullptr, nullptr);
+    benchmark::DoNotOptimize(circuitcheck::diagnose(result));
+  }
+}
+BENCHMARK(BM_CheckAndDiagnoseFaultyBoard)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
