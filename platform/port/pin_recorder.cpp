@@ -12,6 +12,15 @@
 namespace platform {
 namespace {
 
+// A VCD time line, "#<time>". Built by appending: "#" + std::string trips GCC 12's
+// -Wrestrict false positive (bug 105329) at -O2.
+std::string time_line(uint64_t time) {
+  std::string line(1, '#');
+  line += std::to_string(time);
+  line += '\n';
+  return line;
+}
+
 constexpr int kPins = 17;
 
 // The status register's bits 3..7 and the control register's bits 0..3, lowest first, as
@@ -155,7 +164,7 @@ PinRecorder::~PinRecorder() {
   if (options_.format == RecordFormat::vcd) {
     const uint64_t end = stamp(now_us_() - start_us_);
     try {
-      if (end > last_stamp_) put("#" + std::to_string(end) + "\n");
+      if (end > last_stamp_) put(time_line(end));
     } catch (const PortFailure&) {
       // Nothing more to say at the end: the changes are all in the file.
     }
@@ -224,7 +233,7 @@ void PinRecorder::show(uint32_t shown, const Levels& levels) {
   } else {
     // Changes within one time step share its "#" line: VCD times only ever grow.
     if (const uint64_t now = stamp(us); now > last_stamp_) {
-      text = "#" + std::to_string(now) + "\n";
+      text = time_line(now);
       last_stamp_ = now;
     }
     for (int pin = 1; pin <= kPins; ++pin)
