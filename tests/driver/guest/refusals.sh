@@ -67,6 +67,22 @@ ports lp root 0 "belegt: der Druckertreiber lp hält den Port"
 rmmod lp
 cat /tmp/ports
 
+# The whole-circuit check on the real driver: the emulated port has no adder behind it, so
+# every check finds faults (status 1) and ends with a diagnosis, explained or not.
+# (The shell's variables are global: check() has its own name, so these have others.)
+board() { # board NAME PROGRAM EXERCISES ARGS...
+  board_name=$1 board_program=$2 board_exercises=$3
+  shift 3
+  /bench/$board_program --check --settle 1 "$@" >/tmp/check 2>/tmp/err
+  board_status=$?
+  check "check-$board_name (status $board_status)" [ $board_status = 1 ]
+  check "check-$board_name diagnoses" grep -q "^Diagnose: " /tmp/check
+  check "check-$board_name counts" grep -q "^Prüfung: $board_exercises Aufgaben" /tmp/check
+  grep "^Diagnose: " /tmp/check
+}
+board kordane-raw kordane 512 --port raw:378
+board mervolt-ppdev mervolt 200 --port ppdev:/dev/parport0
+
 # Lockdown closes /dev/port even to root (and cannot be lifted again: last).
 echo integrity >/sys/kernel/security/lockdown
 refuse lockdown root "Kernel-Lockdown" --port raw:378
