@@ -66,8 +66,13 @@ void print_help(const ProgramInfo& info) {
       info.keys);
 }
 
+// One line on standard error, in the program's name.
+void say(const ProgramInfo& info, const std::string& line) {
+  std::fprintf(stderr, "%s: %s\n", info.name, line.c_str());
+}
+
 int usage_error(const ProgramInfo& info, const std::string& message) {
-  std::fprintf(stderr, "%s: %s (--help zeigt die Optionen)\n", info.name, message.c_str());
+  say(info, message + " (--help zeigt die Optionen)");
   return kUsageStatus;
 }
 
@@ -129,40 +134,52 @@ struct RecordRequest {
   RecordOptions options;
 };
 
-// --record: the recorder around the opened port, made before anything is drawn. False, with
-// one line on standard error, when the file cannot be created.
-bool start_recording(const ProgramInfo& info, const RecordRequest& record, OpenedPort& port,
-                     std::unique_ptr<PinRecorder>& recorder) {
-  if (record.path.empty()) return true;
+// The port as the programs reach it: the backend, wrapped in the recorder for --record, and
+// the bus over both. Made before anything is drawn.
+struct ProgramPort {
+  OpenedPort opened;
+  std::unique_ptr<PinRecorder> recorder;
+  std::unique_ptr<BiosMemory> bios;
+  std::unique_ptr<PortBus> bus;
+};
+
+// Opens the port and the recording; false, with one line on standard error, when either
+// cannot be had.
+bool open_program_port(const ProgramInfo& info, const PortSpec& spec, const SimOptions& sim,
+                       const RecordRequest& record, ProgramPort& port) {
   std::string error;
-  recorder = PinRecorder::open(record.path, *port.backend, record.options, monotonic_us, error);
-  if (recorder) return true;
-  std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
-  return false;
+  if (!open_port(spec, sim, monotonic_ms, port.opened, error)) {
+    say(info, error);
+    return false;
+  }
+  if (!port.opened.warning.empty()) say(info, port.opened.warning);
+  PortBackend* backend = port.opened.backend.get();
+  if (!record.path.empty()) {
+    port.recorder = PinRecorder::open(record.path, *backend, record.options, monotonic_us, error);
+    if (!port.recorder) {
+      say(info, error);
+      return false;
+    }
+    backend = port.recorder.get();
+  }
+  port.bios = std::make_unique<BiosMemory>(port.opened.bios);
+  port.bus = std::make_unique<PortBus>(*backend, port.opened.base, *port.bios);
+  return true;
 }
 
 // The whole-circuit check: plain text on standard output and error, no screen, so it works
 // in a pipe; the settle time passes for real.
 int run_check(const ProgramInfo& info, const PortSpec& spec, const SimOptions& sim,
               const CheckOptions& options, const RecordRequest& record) {
-  std::string error;
-  OpenedPort port;
-  if (!open_port(spec, sim, monotonic_ms, port, error)) {
-    std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
-    return kUsageStatus;
-  }
-  if (!port.warning.empty()) std::fprintf(stderr, "%s: %s\n", info.name, port.warning.c_str());
-  std::unique_ptr<PinRecorder> recorder;
-  if (!start_recording(info, record, port, recorder)) return kUsageStatus;
-  const BiosMemory bios(port.bios);
-  PortBus bus(recorder ? *recorder : *port.backend, port.base, bios);
+  ProgramPort port;
+  if (!open_program_port(info, spec, sim, record, port)) return kUsageStatus;
   const auto wait = [](int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(std::max(ms, 0)));
   };
   try {
-    return info.check(bus, options, wait);
+    return info.check(*port.bus, options, wait);
   } catch (const PortFailure& failure) {
-    std::fprintf(stderr, "%s: %s\n", info.name, failure.what());
+    say(info, failure.what());
     return kUsageStatus;
   }
 }
@@ -345,39 +362,31 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
 
   // The terminal first: a start refused for want of one opens no port and moves no pin.
   if (!TerminalBackend::check(error)) {
-    std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+    say(info, error);
     return kUsageStatus;
   }
-  OpenedPort port;
-  if (!open_port(spec, sim, monotonic_ms, port, error)) {
-    std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
-    return kUsageStatus;
-  }
-  if (!port.warning.empty()) std::fprintf(stderr, "%s: %s\n", info.name, port.warning.c_str());
-  std::unique_ptr<PinRecorder> recorder;
-  if (!start_recording(info, record, port, recorder)) return kUsageStatus;
+  ProgramPort port;
+  if (!open_program_port(info, spec, sim, record, port)) return kUsageStatus;
 
   std::unique_ptr<TerminalBackend> screen = TerminalBackend::open(terminal, error);
   if (!screen) {
-    std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+    say(info, error);
     return kUsageStatus;
   }
-  const BiosMemory bios(port.bios);
   Console console(*screen);
-  PortBus bus(recorder ? *recorder : *port.backend, port.base, bios);
   int status = 0;
   try {
-    status = body(console, bus);
+    status = body(console, *port.bus);
   } catch (const ProgramExit& exit) {
     status = exit.status;
   } catch (const PortFailure& failure) {
     screen.reset();  // the line must stand on the terminal as it was
-    std::fprintf(stderr, "%s: %s\n", info.name, failure.what());
+    say(info, failure.what());
     return kUsageStatus;
   }
   screen.reset();
   // Said again where it stays in sight: the line at the start may have been drawn over.
-  if (!port.warning.empty()) std::fprintf(stderr, "%s: %s\n", info.name, port.warning.c_str());
+  if (!port.opened.warning.empty()) say(info, port.opened.warning);
   return status;
 }
 
