@@ -10,8 +10,8 @@ boot_batch refusals 150
 report
 report | grep -qx "cases done" || fail "the guest did not run every case"
 results=$(report | grep -E '^(ok|not ok) ')
-(($(wc -l <<<"$results") == 36)) ||
-  fail "expected 36 results (9 cases for 3 programs, a pin check, 4 listings of 2 checks)"
+(($(wc -l <<<"$results") == 42)) ||
+  fail "expected 42 results (9 cases for 3 programs, a pin check, 4 listings of 2, 2 checks of 3)"
 ! grep -q '^not ok' <<<"$results" || fail "refusals failed: $(grep '^not ok' <<<"$results")"
 # Anything on the console between a case's markers was drawn by the program.
 drawn=$(tr -d '\r' <"$DRIVER_DIR/console.log" |
