@@ -2,7 +2,8 @@
 # --record in a real terminal, the file read back by sigrok-cli (the reader PulseView uses):
 # the levels it finds must be those the simulated bench drove. kordane: the exchange 3+4 on
 # the adder, as VCD and as CSV. portlupe: the speed circuit's sweep, the VCD ended by SIGTERM.
-# Both: a file that cannot be created is one line and status 2 with nothing drawn.
+# mervolt and tavrin: one exercise each, the answer's levels last. Each: a file that cannot
+# be created is one line and status 2 with nothing drawn.
 source "$(dirname "$0")/lib.sh"
 prog=$1
 if ! command -v sigrok-cli >/dev/null; then
@@ -169,6 +170,65 @@ case $(basename "$prog") in
       tens=$(digit tens <"$E2E_DIR/samples" | uniq)
       steps 10 <<<"$units" || fail "$file: the units read back: $(tr "\n" " " <<<"$units")"
       steps 1 <<<"$tens" || fail "$file: the tens read back: $(tr "\n" " " <<<"$tens")"
+    done
+    ;;
+  mervolt | tavrin)
+    # One exercise; the last levels recorded are those the answer was read from, and they
+    # come at least the settle pause (mervolt 500 ms, tavrin a key) after the operands.
+    # mervolt, adder-bcd, 3 + 4: data 0x43, p01 low (plus); the units 7 on p15, p13, p12,
+    # p17 pulled low (below ten), p11 low. tavrin, workbench circuit, 7 + 5: data 0x75
+    # (A high), p01 low; 12 laid out as tens on p15 (low), units 2 as p11 high (not bit 0),
+    # p12 high, p13 low, p14 pulled low (not bit 3), p10 low (plus).
+    if [[ $(basename "$prog") == mervolt ]]; then
+      operands=0,1,1,0,0,0,0,1,0
+      answer=0,1,1,0,0,0,0,1,0,0,0,1,1,1,1,0,0
+    else
+      operands=0,1,0,1,0,1,1,1,0
+      answer=0,1,0,1,0,1,1,1,0,0,1,1,0,0,0,0,1
+    fi
+    for file in "$E2E_DIR/exercise.vcd" "$E2E_DIR/exercise.csv"; do
+      e2e_start 80 25 "$prog" --record "$file"
+      if [[ $(basename "$prog") == mervolt ]]; then
+        wait_for "ＭＥＲＶＯＬＴ  Ｖ１．０"
+        send_keys 3 Enter + Enter 4 Enter
+        wait_for "ＺＡＢ：４３"
+        send_keys x
+        sleep 0.7 # the trainer's 500 ms, then it reads the answer
+        send_keys x
+        wait_for "ｂｅｅｎｄｅｎ  ［ＥＳＣ］"
+        send_keys Escape
+        wait_for "Bezeichnung"
+        send_keys z
+        wait_for_exit 0
+      else
+        wait_for "Mit belibiger Taste weiter..."
+        send_keys Space
+        wait_for "0.ENDE"
+        send_keys 6 Enter
+        wait_for "PORT [A]UTOMATISCH     [E]INSTELLEN"
+        send_keys a 7 + 5
+        wait_for "A:7 B:5 ZSAB:75 D:117 VZ:1  PORT:378"
+        sleep 0.6
+        send_keys x
+        wait_for "7 + 5  =      12"
+        send_keys x y
+        wait_for "╚════════>6<════════╝"
+        send_keys 0 Enter
+        wait_for_exit 1
+      fi
+      expect_whole "$file"
+      read_back "$file" >"$E2E_DIR/samples"
+      last=$(tail -n 1 "$E2E_DIR/samples")
+      [[ $last == "$answer" ]] ||
+        fail "$file: the answer read back is $last, expected $answer"
+      if [[ $file == *.vcd ]]; then
+        # One sample per millisecond: the first with the operands, the first with the answer.
+        first_operands=$(grep -m 1 -n "^$operands," "$E2E_DIR/samples" | cut -d: -f1)
+        first_answer=$(grep -m 1 -nxF "$answer" "$E2E_DIR/samples" | cut -d: -f1)
+        [[ -n $first_operands ]] || fail "$file: the operands were never on the data pins"
+        ((first_answer - first_operands >= 500)) ||
+          fail "$file: the answer came $((first_answer - first_operands)) ms after the operands"
+      fi
     done
     ;;
   *)
