@@ -51,26 +51,22 @@ screen_colors() { tmux -L "$E2E_SOCKET" capture-pane -e -p -t main; }
 
 send_keys() { tmux -L "$E2E_SOCKET" send-keys -t main "$@"; }
 
-# wait_for TEXT: waits up to 10 s for the text to appear on the screen.
-wait_for() {
+# screen_shows TEXT TENTHS: whether the text comes onto the screen within TENTHS × 0.1 s.
+screen_shows() {
   local i
-  for ((i = 0; i < 100; i++)); do
+  for ((i = 0; i < $2; i++)); do
     if screen_text | grep -qF -- "$1"; then return 0; fi
     sleep 0.1
   done
-  fail "'$1' did not appear"
+  return 1
 }
+
+# wait_for TEXT: waits up to 10 s for the text to appear on the screen.
+wait_for() { screen_shows "$1" 100 || fail "'$1' did not appear"; }
 
 # expect_screen TEXT: the text is on the screen. The terminal library sends one update in
 # several writes and tmux may show the screen between them, so it is given 2 s to settle.
-expect_screen() {
-  local i
-  for ((i = 0; i < 20; i++)); do
-    if screen_text | grep -qF -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "screen lacks '$1'"
-}
+expect_screen() { screen_shows "$1" 20 || fail "screen lacks '$1'"; }
 expect_no_screen() { ! screen_text | grep -qF -- "$1" || fail "screen shows '$1'"; }
 
 # wait_for_exit STATUS: waits for the program to end with that status, terminal restored.
