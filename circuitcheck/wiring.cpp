@@ -2,12 +2,14 @@
 
 #include <cstdlib>
 
+#include "platform/port/connector.hpp"
+
 namespace circuitcheck {
 namespace {
 
 constexpr uint16_t kStatusOffset = 1;
 constexpr uint16_t kControlOffset = 2;
-constexpr uint8_t kBusyInverted = 0x80;
+using platform::connector::kStatusInverted;
 
 int result_of(const Exercise& e) {
   return e.op == Op::plus ? e.a + e.b : e.a - e.b;
@@ -34,7 +36,7 @@ std::string signed_number(bool plus, int magnitude) {
 std::string kordane_shown(const Reading& r) {
   const auto word = static_cast<int16_t>(r.control | r.above_control << 8);
   const auto sign = static_cast<int16_t>(static_cast<int16_t>(word >> 1) ^ 1);
-  const int answer = ((r.status ^ kBusyInverted) >> 3) & 0x1F;
+  const int answer = ((r.status ^ kStatusInverted) >> 3) & 0x1F;
   return signed_number(sign == 0, answer);
 }
 
@@ -56,7 +58,7 @@ Reading mervolt_read(platform::PortBus& bus, uint16_t base) {
 // As holen: sign code 0 draws the minus, 1 the tens' one, anything else nothing; a units
 // value of 10-31 draws no digit.
 std::string mervolt_shown(const Reading& r) {
-  const int units = static_cast<uint8_t>(r.status ^ kBusyInverted) >> 3;
+  const int units = static_cast<uint8_t>(r.status ^ kStatusInverted) >> 3;
   const int sign = (r.control >> 1) ^ 1;
   std::string shown = sign == 0 ? "-" : sign == 1 ? "1" : "";
   if (units <= 9) shown += std::to_string(units);
@@ -117,29 +119,15 @@ void send(platform::PortBus& bus, uint16_t base, const Exercise& e) {
 }
 
 bool pin_level(const Reading& r, int pin) {
-  const auto bit = [](unsigned value, int n) { return ((value >> n) & 1) != 0; };
-  switch (pin) {
-    case 15:
-      return bit(r.status, 3);
-    case 13:
-      return bit(r.status, 4);
-    case 12:
-      return bit(r.status, 5);
-    case 10:
-      return bit(r.status, 6);
-    case 11:
-      return !bit(r.status, 7);  // Busy
-    case 1:
-      return !bit(r.control, 0);
-    case 14:
-      return !bit(r.control, 1);
-    case 16:
-      return bit(r.control, 2);
-    case 17:
-      return !bit(r.control, 3);
-    default:
-      return false;
+  switch (platform::connector::place_of(pin).reg) {
+    case platform::Reg::status:
+      return platform::connector::level_on(pin, r.status);
+    case platform::Reg::control:
+      return platform::connector::level_on(pin, r.control);
+    case platform::Reg::data:
+      break;  // the answer is never read from the data lines
   }
+  return false;
 }
 
 }  // namespace circuitcheck

@@ -1,5 +1,7 @@
 #include "platform/port/pin_recorder.hpp"
 
+#include "platform/port/connector.hpp"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,13 +24,6 @@ std::string time_line(uint64_t time) {
 }
 
 constexpr int kPins = 17;
-
-// The status register's bits 3..7 and the control register's bits 0..3, lowest first, as
-// the connector has them (the same wiring as the simulated bench's).
-constexpr std::array<int, 5> kStatusPins = {15, 13, 12, 10, 11};
-constexpr std::array<int, 4> kControlPins = {1, 14, 16, 17};
-constexpr uint8_t kStatusInverted = 0x80;   // Busy is read through an inverter
-constexpr uint8_t kControlInverted = 0x0B;  // Strobe, Auto Feed and Select In are driven so
 
 constexpr const char* kNames[kPins + 1] = {
     "",          "p01_strobe", "p02_d0",        "p03_d1",     "p04_d2",
@@ -55,15 +50,16 @@ uint32_t levels_of(Reg reg, uint8_t value, std::array<bool, 18>& levels) {
   switch (reg) {
     case Reg::data:
       for (int i = 0; i < 8; ++i)
-        levels[2 + i] = bit(value, i);
+        levels[connector::kFirstDataPin + i] =
+            connector::level_on(connector::kFirstDataPin + i, value);
       return kDataShown;
     case Reg::status:
-      for (int i = 0; i < 5; ++i)
-        levels[kStatusPins[i]] = bit(value ^ kStatusInverted, 3 + i);
+      for (int pin : connector::kStatusPins)
+        levels[pin] = connector::level_on(pin, value);
       return kStatusShown;
     case Reg::control:
-      for (int i = 0; i < 4; ++i)
-        levels[kControlPins[i]] = bit(value ^ kControlInverted, i);
+      for (int pin : connector::kControlPins)
+        levels[pin] = connector::level_on(pin, value);
       return kControlShown;
   }
   return 0;

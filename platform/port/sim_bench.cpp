@@ -1,5 +1,7 @@
 #include "platform/port/sim_bench.hpp"
 
+#include "platform/port/connector.hpp"
+
 #include <array>
 #include <cstdlib>
 #include <utility>
@@ -12,14 +14,10 @@ constexpr int kFirstPin = 1;
 constexpr int kLastPin = 17;
 constexpr uint64_t kSpeedStepMs = 200;  // slow enough to read the digits change by eye
 
-// The status register's bits 3..7, lowest first.
-constexpr std::array<int, 5> kStatusPins = {15, 13, 12, 10, 11};
-// The control register's bits 0..3, lowest first.
-constexpr std::array<int, 4> kControlPins = {1, 14, 16, 17};
-// Control bits 0, 1 and 3 pass through an inverter between latch and line.
-constexpr uint8_t kControlInverted = 0x0B;
-// Status bit 7 (Busy) is read through an inverter.
-constexpr uint8_t kStatusInverted = 0x80;
+using connector::kControlInverted;
+using connector::kControlPins;
+using connector::kStatusInverted;
+using connector::kStatusPins;
 // Status bits 0..2 have no pin behind them and read high.
 constexpr uint8_t kStatusUnused = 0x07;
 

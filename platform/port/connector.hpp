@@ -1,0 +1,45 @@
+// The DB-25 connector of a parallel port: which register bit each signal pin is, and which
+// lines the port's hardware inverts between register and pin. One map for the simulated
+// bench, the pin recorder and the circuit check.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/port/port_backend.hpp"
+
+namespace platform::connector {
+
+inline constexpr int kFirstDataPin = 2;  // data bits 0..7 are pins 2..9, not inverted
+// The status register's bits 3..7, lowest first; bit 7 (Busy) is inverted.
+inline constexpr std::array<int, 5> kStatusPins = {15, 13, 12, 10, 11};
+inline constexpr int kFirstStatusBit = 3;
+inline constexpr uint8_t kStatusInverted = 0x80;
+// The control register's bits 0..3, lowest first; bits 0, 1 and 3 are inverted.
+inline constexpr std::array<int, 4> kControlPins = {1, 14, 16, 17};
+inline constexpr uint8_t kControlInverted = 0x0B;
+
+// Where a signal pin 1..17 is in the registers.
+struct PinPlace {
+  Reg reg;
+  int bit;
+  bool inverted;
+};
+
+constexpr PinPlace place_of(int pin) {
+  for (int i = 0; i < static_cast<int>(kStatusPins.size()); ++i)
+    if (kStatusPins[i] == pin)
+      return {Reg::status, kFirstStatusBit + i,
+              ((kStatusInverted >> (kFirstStatusBit + i)) & 1) != 0};
+  for (int i = 0; i < static_cast<int>(kControlPins.size()); ++i)
+    if (kControlPins[i] == pin) return {Reg::control, i, ((kControlInverted >> i) & 1) != 0};
+  return {Reg::data, pin - kFirstDataPin, false};
+}
+
+// The level on `pin` that the value of its register stands for, the inversion undone.
+constexpr bool level_on(int pin, uint8_t register_value) {
+  const PinPlace place = place_of(pin);
+  return (((register_value >> place.bit) & 1) != 0) != place.inverted;
+}
+
+}  // namespace platform::connector
