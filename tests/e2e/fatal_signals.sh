@@ -6,7 +6,6 @@ prog=$1
 
 for case in SEGV:139 BUS:135 FPE:136 ILL:132 ABRT:134; do
   signal=${case%%:*}
-  rm -f "$E2E_DIR"/stty.* "$E2E_DIR/status"
   e2e_start 80 25 "$prog"
   wait_for "Bezeichnung"
   kill -"$signal" "$(program_pid)"
@@ -14,7 +13,6 @@ for case in SEGV:139 BUS:135 FPE:136 ILL:132 ABRT:134; do
   tmux -L "$E2E_SOCKET" kill-server
 done
 
-rm -f "$E2E_DIR"/stty.* "$E2E_DIR/status"
 e2e_start 80 25 bash -c 'trap "" HUP; exec "$0"' "$prog"
 wait_for "Bezeichnung"
 kill -HUP "$(program_pid)"

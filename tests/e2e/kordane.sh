@@ -5,12 +5,7 @@ source "$(dirname "$0")/lib.sh"
 prog=$1
 
 e2e_start 80 25 "$prog"
-wait_for "Geben Sie Zahl A ein von 0 bis 9"
-send_keys 3
-wait_for "Geben Sie + oder - ein"
-send_keys +
-wait_for "Geben Sie Zahl B ein von 0 bis 9"
-send_keys 4
+kordane_exchange 3 + 4
 # The circuit's answer comes after the second's pause, then the computed one.
 wait_for "Die richtige Antwort ist:7"
 expect_screen "A:3   B:4  ZSAB:43  VZ:1  PORT:378"

@@ -6,7 +6,6 @@ prog=$1
 for case in TERM:143 HUP:129 C-c:130; do
   signal=${case%%:*}
   status=${case##*:}
-  rm -f "$E2E_DIR"/stty.* "$E2E_DIR/status"
   e2e_start 80 25 "$prog"
   wait_for "Bezeichnung"
   if [[ $signal == C-c ]]; then

@@ -109,14 +109,8 @@ case $(basename "$prog") in
     (($(read_back "$E2E_DIR/check.csv" | uniq | wc -l) > 512)) ||
       fail "--check recorded fewer than 512 changes"
     for file in "$E2E_DIR/exchange.vcd" "$E2E_DIR/exchange.csv"; do
-      rm -f "$E2E_DIR"/stty.* "$E2E_DIR/status"
       e2e_start 80 25 "$prog" --circuit adder --record "$file"
-      wait_for "Geben Sie Zahl A ein von 0 bis 9"
-      send_keys 3
-      wait_for "Geben Sie + oder - ein"
-      send_keys +
-      wait_for "Geben Sie Zahl B ein von 0 bis 9"
-      send_keys 4
+      kordane_exchange 3 + 4
       wait_for "Die richtige Antwort ist:7"
       send_keys a
       send_keys b
@@ -152,7 +146,6 @@ case $(basename "$prog") in
     # load may miss a reading, so a step of two passes; any other step, or none of the tens,
     # fails.
     for file in "$E2E_DIR/speed.vcd" "$E2E_DIR/speed.csv"; do
-      rm -f "$E2E_DIR"/stty.* "$E2E_DIR/status"
       e2e_start 80 25 "$prog" --circuit speed --record "$file"
       wait_for "Bezeichnung"
       wait_for_changes "$file" 14

@@ -6,7 +6,6 @@ source "$(dirname "$0")/lib.sh"
 prog=$1
 
 to_menu() {
-  rm -f "$E2E_DIR"/stty.* "$E2E_DIR/status"
   e2e_start 80 25 "$prog"
   wait_for "Mit belibiger Taste weiter..."
   send_keys Space

@@ -20,7 +20,6 @@ send_keys C-c
 wait_for_exit 130
 tmux -L "$E2E_SOCKET" kill-server
 
-rm -f "$E2E_DIR"/stty.* "$E2E_DIR/status"
 e2e_start 80 24 "$prog"
 wait_for "Das Terminal ist zu klein"
 send_keys C-c

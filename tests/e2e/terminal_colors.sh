@@ -10,7 +10,6 @@ esc=$'\e'
 expect_colors() { screen_colors | grep -qF -- "$1" || fail "colours lack '${1//$esc/ESC}'"; }
 
 start() {  # start [ARGS...]: the program up to the screen whose colours are checked
-  rm -f "$E2E_DIR"/stty.* "$E2E_DIR/status"
   e2e_start 80 25 "$@"
   case $(basename "$prog") in
     portlupe) wait_for "Masseleitung" ;;

@@ -6,7 +6,6 @@ prog=$1
 
 for case in "no-such-terminal:ist unbekannt" "dumb:kann den Cursor nicht setzen"; do
   term=${case%%:*}
-  rm -f "$E2E_DIR"/stty.* "$E2E_DIR/status"
   E2E_TERM=$term e2e_start 80 25 bash -c "\"$prog\" 2>\"$E2E_DIR/err\""
   wait_for "PROGRAMM BEENDET"
   [[ $(cat "$E2E_DIR/status") == 2 ]] || fail "$term: status $(cat "$E2E_DIR/status"), expected 2"
