@@ -4,14 +4,16 @@
 
 #include "circuitcheck/check_run.hpp"
 #include "circuitcheck/diagnosis.hpp"
+#include "consolecheck/check_wiring.hpp"
 #include "platform/port/bios.hpp"
 #include "platform/port/port_bus.hpp"
 #include "platform/port/sim_bench.hpp"
+#include "trainer/check_wiring.hpp"
 
 namespace {
 
 const circuitcheck::Wiring& wiring_of(const benchmark::State& state) {
-  return state.range(0) == 0 ? circuitcheck::kordane_wiring() : circuitcheck::mervolt_wiring();
+  return state.range(0) == 0 ? kordane::check_wiring() : mervolt::check_wiring();
 }
 
 // Every candidate fault times every exercise on the simulated bench.
@@ -35,7 +37,7 @@ void BM_CheckAndDiagnoseFaultyBoard(benchmark::State& state) {
   const platform::BiosMemory bios(ports);
   platform::PortBus bus(sim, platform::SimBench::kBase, bios);
   for (auto _ : state) {
-    const auto result = circuitcheck::run_check(bus, wiring, 0, nullptr, nullptr);
+    const auto result = circuitcheck::run_check(bus, wiring, 0, {}, nullptr);
     benchmark::DoNotOptimize(circuitcheck::diagnose(result));
   }
 }

@@ -19,9 +19,11 @@ std::vector<int> differing_pins(const Wiring& wiring, const Reading& got, const 
 }
 
 CheckResult run_check(platform::PortBus& bus, const Wiring& wiring, int settle_ms,
-                      const std::function<void(int ms)>& wait, const Progress& progress) {
+                      const CheckClock& clock, const Progress& progress) {
+  const auto now = [&clock] { return clock.now_us ? clock.now_us() : 0; };
   const std::vector<Exercise> all = exercises(wiring);
   const std::vector<SimulatedReading>& healthy = candidate_readings(wiring).front();
+  const uint64_t started = now();
   const uint16_t base = port_base(bus);
   CheckResult result;
   result.wiring = &wiring;
@@ -32,13 +34,16 @@ CheckResult run_check(platform::PortBus& bus, const Wiring& wiring, int settle_m
     if (progress) progress(i, all.size(), all[i]);
     ExchangeResult r;
     r.exercise = all[i];
-    r.reading = exchange(bus, base, wiring, all[i], settle_ms, wait);
+    const uint64_t sent = now();
+    r.reading = exchange(bus, base, wiring, all[i], settle_ms, clock.wait);
+    r.duration_us = now() - sent;
     r.expected = wiring.expected(all[i]);
     r.read = wiring.shown(r.reading);
-    r.right = r.read == r.expected;
+    r.right = wiring.agrees(r.read, r.expected);
     r.wrong_pins = differing_pins(wiring, r.reading, healthy[i].reading);
     result.exchanges.push_back(std::move(r));
   }
+  result.duration_us = now() - started;
   return result;
 }
 

@@ -3,21 +3,24 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "circuitcheck/wiring.hpp"
+#include "platform/program.hpp"
 
 namespace circuitcheck {
 
 struct ExchangeResult {
   Exercise exercise;
-  std::string expected;  // as the program computes it
-  std::string read;      // as the program shows the circuit's answer ("" shows nothing)
+  Answer expected;  // as the program draws its own answer
+  Answer read;      // as the program draws the circuit's answer
   Reading reading;
   bool right = false;
   std::vector<int> wrong_pins;  // answer pins at another level than on a healthy board
+  uint64_t duration_us = 0;     // sending, settling and reading, on the check's clock
 };
 
 struct CheckResult {
@@ -25,6 +28,7 @@ struct CheckResult {
   uint16_t base = 0;  // the port, from the BIOS's LPT1 word
   int settle_ms = 0;
   std::vector<ExchangeResult> exchanges;
+  uint64_t duration_us = 0;  // the whole run
 
   std::size_t right_count() const;
   bool all_right() const { return right_count() == exchanges.size(); }
@@ -33,8 +37,10 @@ struct CheckResult {
 // Called before each exchange: how many are done, of how many, and the next one.
 using Progress = std::function<void(std::size_t done, std::size_t total, const Exercise& next)>;
 
+using platform::CheckClock;
+
 CheckResult run_check(platform::PortBus& bus, const Wiring& wiring, int settle_ms,
-                      const std::function<void(int ms)>& wait, const Progress& progress);
+                      const CheckClock& clock, const Progress& progress);
 
 // The answer pins whose levels differ between two readings.
 std::vector<int> differing_pins(const Wiring& wiring, const Reading& got, const Reading& healthy);

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdio>
-#include <functional>
 
 #include "circuitcheck/wiring.hpp"
 #include "platform/program.hpp"
@@ -20,10 +19,11 @@ struct CheckStreams {
 };
 
 // 0 every case right, 1 any wrong, 2 a usage error or a report that cannot be written; a
-// wrong report name or format is refused before anything reaches the port.
+// wrong report name or format is refused before anything reaches the port. With --report -
+// the report goes to `out` and the text for people to `err`.
 int run_circuit_check(platform::PortBus& bus, const Wiring& wiring,
-                      const platform::CheckOptions& options,
-                      const std::function<void(int ms)>& wait, const CheckStreams& streams);
+                      const platform::CheckOptions& options, const platform::CheckFacts& facts,
+                      const platform::CheckClock& clock, const CheckStreams& streams);
 
 // The CheckBody for ProgramInfo::check.
 platform::CheckBody check_body(const Wiring& wiring);

@@ -65,6 +65,7 @@ const FaultTable& candidate_readings(const Wiring& wiring) {
 Diagnosis diagnose(const CheckResult& result) {
   const Wiring& wiring = *result.wiring;
   Diagnosis d;
+  d.wiring = &wiring;
   if (result.exchanges.size() != exercises(wiring).size()) return d;
   const std::vector<BoardFault> faults = candidate_faults(wiring);
   const FaultTable& table = candidate_readings(wiring);
@@ -94,7 +95,7 @@ std::string Diagnosis::text() const {
   std::string text;
   if (!explaining.empty()) {
     for (const BoardFault& fault : explaining)
-      text += (text.empty() ? "" : " oder ") + fault.describe();
+      text += (text.empty() ? "" : " oder ") + fault.describe(*wiring);
     return text;
   }
   text = "kein Einzelfehler erklärt alle Antworten";

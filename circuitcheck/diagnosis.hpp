@@ -16,6 +16,7 @@ struct PinCount {
 };
 
 struct Diagnosis {
+  const Wiring* wiring = nullptr;
   bool healthy = false;                    // the board reads as a good one
   std::vector<BoardFault> explaining;      // otherwise: the single faults that explain it all
   std::vector<PinCount> most_often_wrong;  // when none does: pins by how often they differ
@@ -33,7 +34,7 @@ std::vector<BoardFault> candidate_faults(const Wiring& wiring);
 // depend on the board under test.
 struct SimulatedReading {
   Reading reading;
-  std::string shown;
+  Answer shown;
 };
 using FaultTable = std::vector<std::vector<SimulatedReading>>;
 FaultTable simulate_candidates(const Wiring& wiring);

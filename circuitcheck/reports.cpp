@@ -1,6 +1,8 @@
 #include "circuitcheck/reports.hpp"
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "circuitcheck/text_output.hpp"
 
@@ -20,157 +22,8 @@ std::string joined(const std::vector<int>& pins, const char* separator) {
   return text;
 }
 
-std::string failure_message(const ExchangeResult& e) {
-  return "expected " + e.expected + ", read " + shown_or_nothing(e.read);
-}
-
-// A YAML double-quoted scalar: backslash and quote escaped, control characters as \xNN.
-std::string yaml_quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char code[8];
-      std::snprintf(code, sizeof code, "\\x%02x", static_cast<unsigned>(c));
-      out += code;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
-std::string tap(const CheckResult& result, const Diagnosis& diagnosis) {
-  std::string out = "TAP version 14\n1.." + std::to_string(result.exchanges.size()) + "\n";
-  std::size_t n = 0;
-  for (const ExchangeResult& e : result.exchanges) {
-    out += (e.right ? "ok " : "not ok ") + std::to_string(++n) + " - " + case_name(e) + "\n";
-    if (e.right) continue;
-    out += "  ---\n";
-    out += "  message: " + yaml_quoted(failure_message(e)) + "\n";
-    out += "  expected: " + yaml_quoted(e.expected) + "\n";
-    out += "  read: " + yaml_quoted(e.read) + "\n";
-    out += "  status: " + yaml_quoted(hex_byte(e.reading.status)) + "\n";
-    out += "  control: " + yaml_quoted(hex_byte(e.reading.control)) + "\n";
-    out += "  pins: [" + joined(e.wrong_pins, ", ") + "]\n";
-    out += "  ...\n";
-  }
-  out += "# Diagnose: " + diagnosis.text() + "\n";
-  out += "# " + summary_line(result) + "\n";
-  return out;
-}
-
-std::string xml_escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default:
-        // XML 1.0 allows no control characters but tab and line ends.
-        if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r')
-          out += c;
-        else
-          out += '?';
-    }
-  }
-  return out;
-}
-
-std::string seconds(int ms) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f", ms / 1000.0);
-  return text;
-}
-
-std::string junit(const CheckResult& result, const Diagnosis& diagnosis) {
-  const std::string program = result.wiring->program;
-  const std::size_t total = result.exchanges.size();
-  const std::size_t failures = total - result.right_count();
-  const int total_ms = static_cast<int>(total) * result.settle_ms;
-  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out += "<testsuites name=\"" + xml_escaped(program) + "\" tests=\"" + std::to_string(total) +
-         "\" failures=\"" + std::to_string(failures) + "\" errors=\"0\" time=\"" +
-         seconds(total_ms) + "\">\n";
-  for (Op op : {Op::plus, Op::minus}) {
-    const std::string suite = program + (op == Op::plus ? ".plus" : ".minus");
-    std::size_t tests = 0;
-    std::size_t wrong = 0;
-    for (const ExchangeResult& e : result.exchanges)
-      if (e.exercise.op == op) {
-        ++tests;
-        wrong += e.right ? 0 : 1;
-      }
-    out += "  <testsuite name=\"" + xml_escaped(suite) + "\" tests=\"" + std::to_string(tests) +
-           "\" failures=\"" + std::to_string(wrong) + "\" errors=\"0\" skipped=\"0\" time=\"" +
-           seconds(static_cast<int>(tests) * result.settle_ms) + "\">\n";
-    for (const ExchangeResult& e : result.exchanges) {
-      if (e.exercise.op != op) continue;
-      out += "    <testcase name=\"" + xml_escaped(case_name(e)) + "\" classname=\"" +
-             xml_escaped(suite) + "\" time=\"" + seconds(result.settle_ms) + "\"";
-      if (e.right) {
-        out += "/>\n";
-        continue;
-      }
-      out += ">\n      <failure message=\"" + xml_escaped(failure_message(e)) +
-             "\" type=\"wrong answer\">" +
-             xml_escaped("status " + hex_byte(e.reading.status) + ", control " +
-                         hex_byte(e.reading.control) + ", pins differing: " +
-                         (e.wrong_pins.empty() ? "none" : joined(e.wrong_pins, " "))) +
-             "</failure>\n    </testcase>\n";
-    }
-    out += "    <system-out>" + xml_escaped("Diagnose: " + diagnosis.text()) +
-           "</system-out>\n  </testsuite>\n";
-  }
-  return out + "</testsuites>\n";
-}
-
-// RFC 4180: a field with a comma, quote or line end is quoted, its quotes doubled.
-std::string csv_field(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string out = "\"";
-  for (char c : text)
-    out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
-}
-
-std::string csv(const CheckResult& result) {
-  std::string out = "a,op,b,expected,read,ok,status,control,pins\r\n";
-  for (const ExchangeResult& e : result.exchanges) {
-    const std::string fields[] = {std::to_string(e.exercise.a),
-                                  std::string(1, op_char(e.exercise.op)),
-                                  std::to_string(e.exercise.b),
-                                  e.expected,
-                                  e.read,
-                                  e.right ? "1" : "0",
-                                  hex_byte(e.reading.status),
-                                  hex_byte(e.reading.control),
-                                  joined(e.wrong_pins, " ")};
-    std::string row;
-    for (const std::string& field : fields) {
-      if (!row.empty()) row += ',';
-      row += csv_field(field);
-    }
-    out += row + "\r\n";
-  }
-  return out;
-}
-
+// A JSON string, which is a YAML double-quoted scalar as well: quote, backslash and control
+// characters escaped, UTF-8 as it is.
 std::string json_string(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
@@ -203,11 +56,227 @@ std::string json_string(const std::string& text) {
   return out + "\"";
 }
 
-std::string json(const CheckResult& result, const Diagnosis& diagnosis) {
+std::string failure_message(const ExchangeResult& e) {
+  return "erwartet " + e.expected.text() + ", gelesen " + shown_or_nothing(e.read.text());
+}
+
+std::string seconds(uint64_t us) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", static_cast<double>(us) / 1e6);
+  return text;
+}
+
+std::string joined_words(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words)
+    text += (text.empty() ? "" : " ") + word;
+  return text;
+}
+
+// What every report records of the run, in this order: name and value.
+std::vector<std::pair<std::string, std::string>> run_fields(const CheckResult& result,
+                                                            const platform::CheckFacts& facts) {
+  char base[8];
+  std::snprintf(base, sizeof base, "0x%x", result.base);
+  return {{"label", facts.label},
+          {"program", facts.program},
+          {"version", facts.version},
+          {"started", facts.started},
+          {"host", facts.host},
+          {"port", facts.port},
+          {"base", base},
+          {"circuit", facts.circuit},
+          {"faults", joined_words(facts.faults)},
+          {"settle_ms", std::to_string(result.settle_ms)},
+          {"duration_s", seconds(result.duration_us)}};
+}
+
+std::string tap(const CheckResult& result, const Diagnosis& diagnosis,
+                const platform::CheckFacts& facts) {
+  // Version 13: the body needs nothing newer, and TAP::Harness before 3.48 refuses 14.
+  std::string out = "TAP version 13\n1.." + std::to_string(result.exchanges.size()) + "\n";
+  // The run's facts as comments, each value a quoted string that any line break or quote
+  // inside it cannot end.
+  for (const auto& [name, value] : run_fields(result, facts))
+    out += "# " + name + ": " + json_string(value) + "\n";
+  std::size_t n = 0;
+  for (const ExchangeResult& e : result.exchanges) {
+    out += (e.right ? "ok " : "not ok ") + std::to_string(++n) + " - " + case_name(e) + "\n";
+    if (e.right) continue;
+    out += "  ---\n";
+    out += "  message: " + json_string(failure_message(e)) + "\n";
+    out += "  expected: " + json_string(e.expected.text()) + "\n";
+    out += "  read: " + json_string(e.read.text()) + "\n";
+    out += "  status: " + json_string(hex_byte(e.reading.status)) + "\n";
+    out += "  control: " + json_string(hex_byte(e.reading.control)) + "\n";
+    out += "  pins: [" + joined(e.wrong_pins, ", ") + "]\n";
+    out += "  ...\n";
+  }
+  out += "# Diagnose: " + diagnosis.text() + "\n";
+  out += "# " + summary_line(result) + "\n";
+  return out;
+}
+
+// XML 1.0 text and attribute values: markup escaped; tab and line ends as character
+// references, so that a parser does not fold them to blanks in an attribute; the other
+// control characters, which XML cannot hold at all, as "?".
+std::string xml_escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      case '\t':
+        out += "&#9;";
+        break;
+      case '\n':
+        out += "&#10;";
+        break;
+      case '\r':
+        out += "&#13;";
+        break;
+      default:
+        out += static_cast<unsigned char>(c) >= 0x20 ? c : '?';
+    }
+  }
+  return out;
+}
+
+std::string xml_attribute(const std::string& name, const std::string& value) {
+  return " " + name + "=\"" + xml_escaped(value) + "\"";
+}
+
+std::string junit_suite(const CheckResult& result, const Diagnosis& diagnosis,
+                        const platform::CheckFacts& facts, Op op) {
+  const std::string suite = facts.program + (op == Op::plus ? ".plus" : ".minus");
+  std::size_t tests = 0;
+  std::size_t wrong = 0;
+  uint64_t us = 0;
+  std::string cases;
+  for (const ExchangeResult& e : result.exchanges) {
+    if (e.exercise.op != op) continue;
+    ++tests;
+    us += e.duration_us;
+    cases += "    <testcase" + xml_attribute("name", case_name(e)) +
+             xml_attribute("classname", suite) + xml_attribute("time", seconds(e.duration_us));
+    if (e.right) {
+      cases += "/>\n";
+      continue;
+    }
+    ++wrong;
+    cases += ">\n      <failure" + xml_attribute("message", failure_message(e)) +
+             xml_attribute("type", "falsche Antwort") + ">" +
+             xml_escaped("Status " + hex_byte(e.reading.status) + ", Steuerung " +
+                         hex_byte(e.reading.control) + ", abweichende Pins: " +
+                         (e.wrong_pins.empty() ? "keine" : joined(e.wrong_pins, " "))) +
+             "</failure>\n    </testcase>\n";
+  }
+  std::string out = "  <testsuite" + xml_attribute("name", suite) +
+                    xml_attribute("tests", std::to_string(tests)) +
+                    xml_attribute("failures", std::to_string(wrong)) +
+                    xml_attribute("errors", "0") + xml_attribute("skipped", "0") +
+                    xml_attribute("time", seconds(us)) + xml_attribute("timestamp", facts.started) +
+                    xml_attribute("hostname", facts.host) + ">\n    <properties>\n";
+  for (const auto& [name, value] : run_fields(result, facts))
+    out += "      <property" + xml_attribute("name", name) + xml_attribute("value", value) + "/>\n";
+  out += "    </properties>\n" + cases;
+  out += "    <system-out>" + xml_escaped("Diagnose: " + diagnosis.text()) +
+         "</system-out>\n  </testsuite>\n";
+  return out;
+}
+
+std::string junit(const CheckResult& result, const Diagnosis& diagnosis,
+                  const platform::CheckFacts& facts) {
+  const std::size_t total = result.exchanges.size();
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  out += "<testsuites" + xml_attribute("name", facts.program) +
+         xml_attribute("tests", std::to_string(total)) +
+         xml_attribute("failures", std::to_string(total - result.right_count())) +
+         xml_attribute("errors", "0") + xml_attribute("time", seconds(result.duration_us)) + ">\n";
+  for (Op op : {Op::plus, Op::minus})
+    out += junit_suite(result, diagnosis, facts, op);
+  return out + "</testsuites>\n";
+}
+
+// RFC 4180: a field with a comma, quote or line end is quoted, its quotes doubled.
+std::string csv_field(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string out = "\"";
+  for (char c : text)
+    out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+std::string csv_row(const std::vector<std::string>& fields) {
+  std::string row;
+  for (const std::string& field : fields)
+    row += (row.empty() ? "" : ",") + csv_field(field);
+  return row + "\r\n";
+}
+
+// One row per exchange; the run's facts stand in columns of their own on every row, so that
+// rows from many benches can be put into one table.
+std::string csv(const CheckResult& result, const platform::CheckFacts& facts) {
+  const auto run = run_fields(result, facts);
+  std::vector<std::string> header = {"a",  "op",     "b",       "expected", "read",
+                                     "ok", "status", "control", "pins",     "time_s"};
+  for (const auto& field : run)
+    header.push_back(field.first);
+  std::string out = csv_row(header);
+  for (const ExchangeResult& e : result.exchanges) {
+    std::vector<std::string> fields = {std::to_string(e.exercise.a),
+                                       std::string(1, op_char(e.exercise.op)),
+                                       std::to_string(e.exercise.b),
+                                       e.expected.text(),
+                                       e.read.text(),
+                                       e.right ? "1" : "0",
+                                       hex_byte(e.reading.status),
+                                       hex_byte(e.reading.control),
+                                       joined(e.wrong_pins, " "),
+                                       seconds(e.duration_us)};
+    for (const auto& field : run)
+      fields.push_back(field.second);
+    out += csv_row(fields);
+  }
+  return out;
+}
+
+std::string json(const CheckResult& result, const Diagnosis& diagnosis,
+                 const platform::CheckFacts& facts) {
   const std::size_t total = result.exchanges.size();
   const std::size_t right = result.right_count();
-  std::string out = "{\n  \"program\": " + json_string(result.wiring->program) + ",\n";
+  std::string out = "{\n  \"program\": " + json_string(facts.program) + ",\n";
   out += "  \"settle_ms\": " + std::to_string(result.settle_ms) + ",\n";
+  out += "  \"run\": {";
+  std::string fields;
+  for (const auto& [name, value] : run_fields(result, facts)) {
+    if (!fields.empty()) fields += ", ";
+    fields += json_string(name) + ": ";
+    if (name == "faults") {
+      std::string list;
+      for (const std::string& fault : facts.faults)
+        list += (list.empty() ? "" : ", ") + json_string(fault);
+      fields += "[" + list + "]";
+    } else if (name == "settle_ms" || name == "duration_s") {
+      fields += value;
+    } else {
+      fields += json_string(value);
+    }
+  }
+  out += fields + "},\n";
   out += "  \"summary\": {\"total\": " + std::to_string(total) +
          ", \"right\": " + std::to_string(right) + ", \"wrong\": " + std::to_string(total - right) +
          ", \"percent\": " + std::to_string(total == 0 ? 0 : right * 100 / total) +
@@ -215,7 +284,7 @@ std::string json(const CheckResult& result, const Diagnosis& diagnosis) {
   out += "  \"diagnosis\": {\"text\": " + json_string(diagnosis.text()) +
          ", \"healthy\": " + (diagnosis.healthy ? "true" : "false") + ", \"faults\": [";
   for (std::size_t i = 0; i < diagnosis.explaining.size(); ++i)
-    out += (i > 0 ? ", " : "") + json_string(diagnosis.explaining[i].describe());
+    out += (i > 0 ? ", " : "") + json_string(diagnosis.explaining[i].describe(*result.wiring));
   out += "], \"most_often_wrong\": [";
   for (std::size_t i = 0; i < diagnosis.most_often_wrong.size(); ++i)
     out += (i > 0 ? ", " : "") + std::string("{\"pin\": ") +
@@ -227,11 +296,12 @@ std::string json(const CheckResult& result, const Diagnosis& diagnosis) {
     out += std::string(i > 0 ? "," : "") + "\n    {\"a\": " + std::to_string(e.exercise.a) +
            ", \"op\": " + json_string(std::string(1, op_char(e.exercise.op))) +
            ", \"b\": " + std::to_string(e.exercise.b) +
-           ", \"expected\": " + json_string(e.expected) + ", \"read\": " + json_string(e.read) +
+           ", \"expected\": " + json_string(e.expected.text()) +
+           ", \"read\": " + json_string(e.read.text()) +
            ", \"ok\": " + (e.right ? "true" : "false") +
            ", \"status\": " + std::to_string(e.reading.status) +
            ", \"control\": " + std::to_string(e.reading.control) + ", \"pins\": [" +
-           joined(e.wrong_pins, ", ") + "]}";
+           joined(e.wrong_pins, ", ") + "], \"time_s\": " + seconds(e.duration_us) + "}";
   }
   return out + "\n  ]\n}\n";
 }
@@ -244,7 +314,7 @@ bool ends_with(const std::string& text, const std::string& end) {
 
 std::string case_name(const ExchangeResult& e) {
   return std::to_string(e.exercise.a) + op_char(e.exercise.op) + std::to_string(e.exercise.b) +
-         " = " + e.expected;
+         " = " + e.expected.text();
 }
 
 std::optional<ReportFormat> report_format(const std::string& file, const std::string& format,
@@ -268,16 +338,16 @@ std::optional<ReportFormat> report_format(const std::string& file, const std::st
 }
 
 std::string render_report(ReportFormat format, const CheckResult& result,
-                          const Diagnosis& diagnosis) {
+                          const Diagnosis& diagnosis, const platform::CheckFacts& facts) {
   switch (format) {
     case ReportFormat::tap:
-      return tap(result, diagnosis);
+      return tap(result, diagnosis, facts);
     case ReportFormat::junit:
-      return junit(result, diagnosis);
+      return junit(result, diagnosis, facts);
     case ReportFormat::csv:
-      return csv(result);
+      return csv(result, facts);
     case ReportFormat::json:
-      return json(result, diagnosis);
+      return json(result, diagnosis, facts);
   }
   return "";
 }

@@ -1,4 +1,6 @@
-// The check's result as a file for other tools: TAP version 14, JUnit XML, CSV or JSON.
+// The check's result as a file for other tools: TAP version 13, JUnit XML, CSV or JSON,
+// each with the facts of the run (program, date, host, port, circuit, label) where its readers
+// look for them.
 #pragma once
 
 #include <optional>
@@ -17,7 +19,7 @@ std::optional<ReportFormat> report_format(const std::string& file, const std::st
                                           std::string& error);
 
 std::string render_report(ReportFormat format, const CheckResult& result,
-                          const Diagnosis& diagnosis);
+                          const Diagnosis& diagnosis, const platform::CheckFacts& facts);
 
 // A case's name in every report: "3+4 = +7".
 std::string case_name(const ExchangeResult& exchange);

@@ -5,22 +5,47 @@
 namespace circuitcheck {
 namespace {
 
-// What an input pin carries on both programs' wiring.
-std::string input_role(int pin) {
-  if (pin == 1) return " (Rechenart)";
-  if (pin >= 2 && pin <= 5) return " (A, Bit " + std::to_string(pin - 2) + ")";
-  if (pin >= 6 && pin <= 9) return " (B, Bit " + std::to_string(pin - 6) + ")";
-  return "";
-}
+constexpr uint16_t kBase = platform::SimBench::kBase;
+
+// The simulated bench behind a bus at LPT1, as the programs find a port.
+struct SimulatedPort {
+  explicit SimulatedPort(platform::Circuit circuit) : sim(circuit, nullptr) {}
+  static platform::BiosPorts lpt1() {
+    platform::BiosPorts ports;
+    ports.lpt1 = kBase;
+    return ports;
+  }
+  platform::SimBench sim;
+  platform::BiosMemory bios{lpt1()};
+  platform::PortBus bus{sim, kBase, bios};
+};
 
 }  // namespace
 
-std::string BoardFault::describe() const {
+std::string input_role(const Wiring& wiring, int pin) {
+  const auto level_after = [&](const Exercise& e) {
+    SimulatedPort port(platform::Circuit::none);
+    wiring.send(port.bus, kBase, e);
+    return port.sim.pin_level(pin);
+  };
+  const bool at_rest = level_after({0, 0, Op::plus});
+  if (level_after({0, 0, Op::minus}) != at_rest) return " (Rechenart)";
+  for (int bit = 0; (1 << bit) <= wiring.largest_operand; ++bit) {
+    if (level_after({1 << bit, 0, Op::plus}) != at_rest)
+      return " (A, Bit " + std::to_string(bit) + ")";
+    if (level_after({0, 1 << bit, Op::plus}) != at_rest)
+      return " (B, Bit " + std::to_string(bit) + ")";
+  }
+  return "";
+}
+
+std::string BoardFault::describe(const Wiring& wiring) const {
   switch (kind) {
     case Kind::healthy:
       return "kein Fehler";
     case Kind::stuck:
-      return "Pin " + std::to_string(pin) + input_role(pin) + " hängt auf " + (level ? "1" : "0");
+      return "Pin " + std::to_string(pin) + input_role(wiring, pin) + " hängt auf " +
+             (level ? "1" : "0");
     case Kind::swapped:
       return "Pins " + std::to_string(pin) + " und " + std::to_string(other) + " vertauscht";
     case Kind::no_circuit:
@@ -31,7 +56,7 @@ std::string BoardFault::describe() const {
 
 Reading exchange(platform::PortBus& bus, uint16_t base, const Wiring& wiring,
                  const Exercise& exercise, int settle_ms, const std::function<void(int)>& wait) {
-  send(bus, base, exercise);
+  wiring.send(bus, base, exercise);
   if (wait) wait(settle_ms);
   return wiring.read(bus, base);
 }
@@ -39,18 +64,14 @@ Reading exchange(platform::PortBus& bus, uint16_t base, const Wiring& wiring,
 std::vector<Reading> simulate_board(const Wiring& wiring, const BoardFault& fault,
                                     const std::vector<Exercise>& exercises) {
   using Kind = BoardFault::Kind;
-  platform::SimBench sim(
-      fault.kind == Kind::no_circuit ? platform::Circuit::none : wiring.healthy_circuit, nullptr);
-  if (fault.kind == Kind::stuck) sim.hold_pin(fault.pin, fault.level);
-  if (fault.kind == Kind::swapped) sim.swap_pins(fault.pin, fault.other);
-  platform::BiosPorts ports;
-  ports.lpt1 = platform::SimBench::kBase;
-  const platform::BiosMemory bios(ports);
-  platform::PortBus bus(sim, platform::SimBench::kBase, bios);
+  SimulatedPort port(fault.kind == Kind::no_circuit ? platform::Circuit::none
+                                                    : wiring.healthy_circuit);
+  if (fault.kind == Kind::stuck) port.sim.hold_pin(fault.pin, fault.level);
+  if (fault.kind == Kind::swapped) port.sim.swap_pins(fault.pin, fault.other);
   std::vector<Reading> readings;
   readings.reserve(exercises.size());
   for (const Exercise& e : exercises)
-    readings.push_back(exchange(bus, platform::SimBench::kBase, wiring, e, 0, nullptr));
+    readings.push_back(exchange(port.bus, kBase, wiring, e, 0, nullptr));
   return readings;
 }
 

@@ -21,8 +21,9 @@ struct BoardFault {
   static BoardFault crossed(int p, int q) { return {Kind::swapped, p, false, q}; }
   static BoardFault nothing_plugged_in() { return {Kind::no_circuit, 0, false, 0}; }
 
-  // German, as the diagnosis shows it: "Pin 12 hängt auf 0", "Pins 10 und 11 vertauscht".
-  std::string describe() const;
+  // German, as the diagnosis shows it: "Pin 3 (A, Bit 1) hängt auf 0", "Pins 10 und 11
+  // vertauscht"; an input pin is named with its role in `wiring`.
+  std::string describe(const Wiring& wiring) const;
   bool operator==(const BoardFault&) const = default;
 };
 

@@ -49,14 +49,17 @@ std::string wrong_cases(const CheckResult& result) {
   std::string text;
   std::size_t listed = 0;
   std::size_t wrong = 0;
+  bool blank_place = false;
   for (const ExchangeResult& e : result.exchanges) {
     if (e.right) continue;
     ++wrong;
     if (listed == kWrongListed) continue;
     ++listed;
+    blank_place = blank_place || e.expected.text().find('_') != std::string::npos ||
+                  e.read.text().find('_') != std::string::npos;
     text += formatted("  %d %c %d: erwartet %s, gelesen %s (Status 0x%02x, Steuerung 0x%02x",
-                      e.exercise.a, op_char(e.exercise.op), e.exercise.b, e.expected.c_str(),
-                      shown_or_nothing(e.read).c_str(), e.reading.status, e.reading.control);
+                      e.exercise.a, op_char(e.exercise.op), e.exercise.b, e.expected.text().c_str(),
+                      shown_or_nothing(e.read.text()).c_str(), e.reading.status, e.reading.control);
     if (!e.wrong_pins.empty())
       text += (e.wrong_pins.size() == 1 ? "; Pin " : "; Pins ") + pin_list(e.wrong_pins);
     text += ")\n";
@@ -64,6 +67,7 @@ std::string wrong_cases(const CheckResult& result) {
   if (wrong == 0) return "";
   if (wrong > listed)
     text += formatted("  ... und %zu weitere (alle mit --report DATEI)\n", wrong - listed);
+  if (blank_place) text += "  (_ ist eine Stelle der Anzeige, an der nichts steht)\n";
   return formatted("Falsch: %zu Aufgaben\n", wrong) + text;
 }
 

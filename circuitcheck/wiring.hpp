@@ -1,6 +1,7 @@
-// How kordane and mervolt talk to their circuits: what goes out for one exercise, what comes
-// back, and how each program turns the reading into the answer it shows. The check decodes
-// exactly as the program does, so a board passes the check only if the program shows right.
+// What a program hands the whole-circuit check: how it talks to its circuit for one exercise
+// (what goes out, what comes back, in its own order) and how it turns a reading into the
+// answer its screen shows. Each program owns these; the check calls them and knows no program,
+// so a board passes the check exactly when the program's screen shows the right answer.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,7 @@ struct Exercise {
 };
 
 // One exchange's reading: the status byte, the control byte and the idle byte above it
-// (kordane reads the control register as a 16-bit word, so that byte counts for its sign).
+// (a program that reads the control register as a 16-bit word sees that byte too).
 struct Reading {
   uint8_t status = 0;
   uint8_t control = 0;
@@ -30,31 +31,42 @@ struct Reading {
   bool operator==(const Reading&) const = default;
 };
 
+// An answer as the screen shows it, place by place as a student reads it (a sign place and a
+// number place, say): each place holds what is drawn there, "" where nothing is.
+struct Answer {
+  std::vector<std::string> places;
+  bool operator==(const Answer&) const = default;
+
+  // The places side by side, each blank one as "_", so that "1_" (a one in the first place)
+  // never reads like "_1"; "" when nothing at all is drawn.
+  std::string text() const;
+};
+
 struct Wiring {
   const char* program;
   platform::Circuit healthy_circuit;  // the simulated bench's model of a good board
   int largest_operand;
   std::vector<int> answer_pins;  // the status and control pins the program decodes
+  void (*send)(platform::PortBus& bus, uint16_t base, const Exercise& exercise);
   Reading (*read)(platform::PortBus& bus, uint16_t base);  // in the program's order
-  std::string (*shown)(const Reading& reading);            // the circuit's answer on screen
-  std::string (*expected)(const Exercise& exercise);       // the answer the program computes
+  Answer (*shown)(const Reading& reading);                 // the circuit's answer on screen
+  Answer (*expected)(const Exercise& exercise);            // the answer the program draws
+  // Whether a student comparing the two pictures sees the same answer.
+  bool (*agrees)(const Answer& shown, const Answer& expected);
 };
-
-const Wiring& kordane_wiring();
-const Wiring& mervolt_wiring();
 
 // Every exercise of a wiring: plus first, then minus; A outer, B inner.
 std::vector<Exercise> exercises(const Wiring& wiring);
 
-// The port base as both programs find it: the BIOS's LPT1 word.
+// The port base as the programs find it: the BIOS's LPT1 word.
 uint16_t port_base(const platform::PortBus& bus);
-
-// A to the low nibble and B to the high one of the data register, the operation to control
-// bit 0 (1 for plus) with every other control bit 0: what both programs send.
-void send(platform::PortBus& bus, uint16_t base, const Exercise& exercise);
 
 // The level of a status or control pin (1, 10-17) that a reading shows, the port's
 // inverters taken out.
 bool pin_level(const Reading& reading, int pin);
+
+// What an input pin (1-9) carries in the wiring, found by sending exercises through the
+// program's own send: " (A, Bit 2)", " (Rechenart)"; "" for a pin the exercises never move.
+std::string input_role(const Wiring& wiring, int pin);
 
 }  // namespace circuitcheck

@@ -4,6 +4,7 @@
 // blue of the cleared screen stays under the text.
 #include <cstdint>
 
+#include "consolecheck/answer.hpp"
 #include "consolecheck/kordane.hpp"
 #include "platform/console/colors.hpp"
 #include "portmonitor/port_monitor.hpp"
@@ -57,9 +58,9 @@ bool read_equation(Check& k) {
 // A in the low nibble and B in the high one to the data register, the operation to control
 // bit 0 with the other control bits 0.
 void send(Check& k) {
-  k.ZSAB = static_cast<int16_t>(k.ZB << 4 | k.ZA);
+  k.ZSAB = data_byte(k.ZA, k.ZB);
   k.bus.outport(static_cast<uint16_t>(k.port), static_cast<uint16_t>(k.ZSAB));
-  k.ZV = k.ZV == '+' ? 1 : 0;
+  k.ZV = control_value(k.ZV);
   k.bus.outport(static_cast<uint16_t>(k.port + 2), static_cast<uint16_t>(k.ZV));
   k.con.gotoxy(20, 4);
   k.con.printf("A:%x   B:%x  ZSAB:%x  VZ:%x  PORT:%x", k.ZA, k.ZB, k.ZSAB, k.ZV, k.port);
@@ -67,25 +68,18 @@ void send(Check& k) {
 }
 
 // The sign is read as the whole word at port + 2, so the byte above the control register
-// counts too: only a word of 2 or 3 (Auto Feed bit set, nothing above it) means plus.
+// counts too.
 void read_sign(Check& k) {
   k.con.delay(1000);
-  k.ZINVZ = static_cast<int16_t>(k.bus.inport(static_cast<uint16_t>(k.port + 2)));
-  k.ZINVZ = static_cast<int16_t>(k.ZINVZ >> 1);  // arithmetic: bit 15 stays
-  k.ZINVZ = static_cast<int16_t>(k.ZINVZ ^ 1);
+  k.ZINVZ = sign_code(k.bus.inport(static_cast<uint16_t>(k.port + 2)));
   k.con.gotoxy(39, 13);
-  k.con.printf(k.ZINVZ == 0 ? "+" : "-");
+  k.con.printf("%s", sign_text(k.ZINVZ));
   k.con.gotoxy(1, 1);
 }
 
-// Status bits 3-7 as a number, Busy turned back into its level on pin 11; the mask drops
-// whatever the high byte of the word brought along.
 void read_answer(Check& k) {
   k.con.delay(100);
-  k.ZIN = static_cast<int16_t>(k.bus.inport(static_cast<uint16_t>(k.port + 1)));
-  k.ZIN = static_cast<int16_t>(k.ZIN ^ 0x80);
-  k.ZIN = static_cast<int16_t>(k.ZIN >> 3);
-  k.ZIN = static_cast<int16_t>(k.ZIN & 0x1F);
+  k.ZIN = answer_value(k.bus.inport(static_cast<uint16_t>(k.port + 1)));
   k.con.gotoxy(40, 13);
   k.con.printf("%d", k.ZIN);
   k.con.gotoxy(1, 1);
@@ -94,7 +88,7 @@ void read_answer(Check& k) {
 }  // namespace
 
 void holsim(Check& k) {
-  k.ZE = static_cast<int16_t>(k.ZV != 0 ? k.ZA + k.ZB : k.ZA - k.ZB);
+  k.ZE = computed_answer(k.ZA, k.ZV, k.ZB);
   k.con.gotoxy(25, 10);
   k.con.printf("Die richtige Antwort ist:%d", k.ZE);
   k.con.getch();

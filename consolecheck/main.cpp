@@ -1,5 +1,6 @@
 // kordane: the console adder check.
 #include "circuitcheck/circuit_check.hpp"
+#include "consolecheck/check_wiring.hpp"
 #include "consolecheck/kordane.hpp"
 #include "platform/program.hpp"
 
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
       platform::Circuit::adder,
       "Tasten: A, + oder - und B als einzelne Tasten; nach der Antwort führen zwei Tasten\n"
       "zum Portmonitor, eine weitere beendet ihn und das Programm.\n",
-      circuitcheck::check_body(circuitcheck::kordane_wiring())};
+      circuitcheck::check_body(kordane::check_wiring())};
   return platform::run_program(argc, argv, info,
                                [](platform::Console& con, platform::PortBus& bus) {
                                  kordane::Check k(con, bus);

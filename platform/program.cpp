@@ -1,11 +1,14 @@
 #include "platform/program.hpp"
 
 #include <getopt.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,12 +29,26 @@ constexpr const char* kCheckHelp =
     "                   und Status 0 (alles richtig) oder 1 (Fehler); ohne Bildschirm\n"
     "  --settle MS      Wartezeit zwischen Senden und Lesen bei --check (Vorgabe 20)\n"
     "  --report DATEI   schreibt das Ergebnis von --check als TAP (.tap), JUnit-XML (.xml),\n"
-    "                   CSV (.csv) oder JSON (.json)\n"
-    "  --format NAME    tap, junit, csv oder json statt der Endung von DATEI\n";
+    "                   CSV (.csv) oder JSON (.json); - schreibt es auf die Standardausgabe\n"
+    "                   (mit --format) und die Tabelle auf die Standardfehlerausgabe\n"
+    "  --format NAME    tap, junit, csv oder json statt der Endung von DATEI\n"
+    "  --label TEXT     ein freier Name für den Bericht, etwa Platz oder Schüler\n";
+
+// The usage line of the check, for a program that has one.
+std::string check_usage(const ProgramInfo& info) {
+  return "        " + std::string(info.name) +
+         " --check [--settle MS] [--report DATEI|- [--format NAME]] [--label TEXT]\n"
+         "        " +
+         std::string(std::strlen(info.name), ' ') +
+         " [--port SPEC] [--circuit NAME] [--fault ...]... [--record DATEI]\n";
+}
 
 void print_help(const ProgramInfo& info) {
   std::printf(
-      "Aufruf: %s [--port SPEC] [--circuit NAME] [--fault PIN=0|1]... | --ports\n"
+      "Aufruf: %s [--port SPEC] [--any-base] [--circuit NAME] [--fault PIN=0|1|swap:P,Q]...\n"
+      "        %*s [--terminal-palette] [--record DATEI [--record-timescale EINHEIT]]\n"
+      "%s"
+      "        %s --ports | --help | --version\n"
       "%s\n"
       "\n"
       "  --port SPEC      der Parallelport, an dem die Schaltung hängt:\n"
@@ -62,8 +79,9 @@ void print_help(const ProgramInfo& info) {
       "\n"
       "%s"
       "Strg+C beendet das Programm jederzeit. Das Terminal braucht 80×25 Zeichen.\n",
-      info.name, info.summary, circuit_name(info.default_circuit), info.check ? kCheckHelp : "",
-      info.keys);
+      info.name, static_cast<int>(std::strlen(info.name)), "",
+      info.check ? check_usage(info).c_str() : "", info.name, info.summary,
+      circuit_name(info.default_circuit), info.check ? kCheckHelp : "", info.keys);
 }
 
 // One line on standard error, in the program's name.
@@ -167,17 +185,38 @@ bool open_program_port(const ProgramInfo& info, const PortSpec& spec, const SimO
   return true;
 }
 
+// The local date and time now, ISO 8601 with the zone's offset: 2026-12-24T16:05:34+01:00.
+std::string local_time_now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  char text[40];
+  if (localtime_r(&now, &local) == nullptr ||
+      std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local) == 0)
+    return "";
+  std::string stamp = text;
+  if (stamp.size() >= 5) stamp.insert(stamp.size() - 2, ":");  // +0100 -> +01:00
+  return stamp;
+}
+
+std::string host_name() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return "";
+  return name;
+}
+
 // The whole-circuit check: plain text on standard output and error, no screen, so it works
 // in a pipe; the settle time passes for real.
 int run_check(const ProgramInfo& info, const PortSpec& spec, const SimOptions& sim,
-              const CheckOptions& options, const RecordRequest& record) {
+              const CheckOptions& options, CheckFacts facts, const RecordRequest& record) {
   ProgramPort port;
   if (!open_program_port(info, spec, sim, record, port)) return kUsageStatus;
-  const auto wait = [](int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::max(ms, 0)));
-  };
+  const CheckClock clock{
+      [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(std::max(ms, 0))); },
+      monotonic_us};
+  facts.host = host_name();
+  facts.started = local_time_now();
   try {
-    return info.check(*port.bus, options, wait);
+    return info.check(*port.bus, options, facts, clock);
   } catch (const PortFailure& failure) {
     say(info, failure.what());
     return kUsageStatus;
@@ -202,6 +241,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   CheckOptions check_options;
   RecordRequest record;
   bool timescale_given = false;
+  std::vector<std::string> fault_texts;  // as given, for the check's reports
 
   enum Option {
     kPort = 256,
@@ -216,7 +256,8 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
     kReport,
     kFormat,
     kRecord,
-    kRecordTimescale
+    kRecordTimescale,
+    kLabel
   };
   static const struct option kOptions[] = {
       {"port", required_argument, nullptr, kPort},
@@ -233,6 +274,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
       {"format", required_argument, nullptr, kFormat},
       {"record", required_argument, nullptr, kRecord},
       {"record-timescale", required_argument, nullptr, kRecordTimescale},
+      {"label", required_argument, nullptr, kLabel},
       {nullptr, 0, nullptr, 0},
   };
   // The messages are the program's own, in German: getopt's stay off.
@@ -270,6 +312,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
         break;
       }
       case kFault: {
+        fault_texts.emplace_back(optarg);
         std::pair<int, bool> fault;
         std::pair<int, int> swap;
         if (parse_fault(optarg, fault)) {
@@ -298,6 +341,10 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
         break;
       case kFormat:
         check_options.format = optarg;
+        check_options_given = true;
+        break;
+      case kLabel:
+        check_options.label = optarg;
         check_options_given = true;
         break;
       case kRecord: {
@@ -329,7 +376,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
     return usage_error(info, "unbekannte Angabe '" + std::string(argv[optind]) + "'");
   if (check && !info.check) return usage_error(info, "--check gibt es nur bei kordane und mervolt");
   if (check_options_given && !check)
-    return usage_error(info, "--settle, --report und --format gelten nur mit --check");
+    return usage_error(info, "--settle, --report, --format und --label gelten nur mit --check");
   if (timescale_given && (record.path.empty() || record.options.format != RecordFormat::vcd))
     return usage_error(info, "--record-timescale gilt nur mit --record DATEI.vcd");
   record.options.version = std::string(info.name) + " " + SUITE_VERSION;
@@ -358,7 +405,18 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   if (any_base && spec.kind != PortSpec::Kind::raw)
     return usage_error(info, "--any-base gilt nur für raw:BASIS");
 
-  if (check) return run_check(info, spec, sim, check_options, record);
+  if (check) {
+    CheckFacts facts;
+    facts.program = info.name;
+    facts.version = SUITE_VERSION;
+    facts.port = port_text;
+    if (spec.kind == PortSpec::Kind::sim) {
+      facts.circuit = circuit_name(sim.circuit);
+      facts.faults = fault_texts;
+    }
+    facts.label = check_options.label;
+    return run_check(info, spec, sim, check_options, std::move(facts), record);
+  }
 
   // The terminal first: a start refused for want of one opens no port and moves no pin.
   if (!TerminalBackend::check(error)) {

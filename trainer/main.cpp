@@ -1,6 +1,7 @@
 // mervolt: the adder trainer.
 #include "circuitcheck/circuit_check.hpp"
 #include "platform/program.hpp"
+#include "trainer/check_wiring.hpp"
 #include "trainer/mervolt.hpp"
 
 int main(int argc, char** argv) {
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
       "Tasten: ↑/↓ oder eine Ziffer wählen A, Enter übernimmt; ↑/↓ oder + und - das\n"
       "Rechenzeichen; dann B, Enter sendet. Eine Taste zeigt die richtige Antwort. F1 oder ;\n"
       "zeigt während einer Eingabe den Portmonitor; Esc am Ende zeigt ihn und beendet.\n",
-      circuitcheck::check_body(circuitcheck::mervolt_wiring())};
+      circuitcheck::check_body(mervolt::check_wiring())};
   return platform::run_program(argc, argv, info,
                                [](platform::Console& con, platform::PortBus& bus) {
                                  mervolt::Trainer t(con, bus);

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/os_error.hpp"
+
 namespace platform {
 
 namespace {
@@ -30,7 +32,7 @@ std::string open_error(const std::string& path, int err) {
              ": Zugriff verweigert – den Benutzer in die Gruppe lp aufnehmen (sudo usermod -aG "
              "lp $USER) und neu anmelden (--ports zeigt die Ports)";
     default:
-      return path + ": lässt sich nicht öffnen (" + std::strerror(err) +
+      return path + ": lässt sich nicht öffnen (" + os_error_text(err) +
              ") – ein Gerät /dev/parportN angeben oder --port sim nutzen";
   }
 }
@@ -53,7 +55,7 @@ std::string claim_error(const std::string& path, int err) {
              ": kein Parallelport (z. B. ein USB-Druckerknoten) – ein Gerät /dev/parportN "
              "angeben";
     default:
-      return path + ": kein nutzbarer Parallelport (" + std::strerror(err) +
+      return path + ": kein nutzbarer Parallelport (" + os_error_text(err) +
              ") – ein Gerät /dev/parportN angeben";
   }
 }
@@ -126,7 +128,7 @@ void PpdevPort::set_data_direction(bool input) {
 
 void PpdevPort::fail(const char* operation, int err) const {
   throw PortFailure(path_ + ": der Port antwortet nicht mehr (" + operation + ": " +
-                    std::strerror(err) + ") – Kabel und Adapter prüfen");
+                    os_error_text(err) + ") – Kabel und Adapter prüfen");
 }
 
 }  // namespace platform

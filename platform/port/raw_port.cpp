@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/os_error.hpp"
 #include "platform/port/port_doctor.hpp"
 
 namespace platform {
@@ -47,7 +48,7 @@ std::string open_error(const std::string& path, int err) {
              ": Gerät nicht vorhanden – Pfad prüfen, oder --port ppdev:/dev/parport0 bzw. "
              "--port sim nutzen (--ports zeigt die Ports)";
     default:
-      return path + ": lässt sich nicht öffnen (" + std::strerror(err) +
+      return path + ": lässt sich nicht öffnen (" + os_error_text(err) +
              ") – --port ppdev:/dev/parport0 oder --port sim nutzen";
   }
 }
@@ -104,7 +105,7 @@ RawPort::~RawPort() {
 
 void RawPort::fail(const char* operation, int err) const {
   throw PortFailure(path_ + ": der Port an 0x" + hex(base_) + " antwortet nicht mehr (" +
-                    operation + ": " + std::strerror(err) + ")");
+                    operation + ": " + os_error_text(err) + ")");
 }
 
 uint8_t RawPort::read(Reg reg) {

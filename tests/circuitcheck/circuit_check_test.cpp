@@ -56,7 +56,10 @@ CheckRun run(const Wiring& wiring, const Board& board, const platform::CheckOpti
   platform::PortBus bus(port, 0x378, bios);
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
-  const int status = run_circuit_check(bus, wiring, options, [](int) {}, {out, err, false, false});
+  platform::CheckFacts facts;
+  facts.program = wiring.program;
+  const int status = run_circuit_check(bus, wiring, options, facts, {[](int) {}, nullptr},
+                                       {out, err, false, false});
   return {status, port.writes, text_of(out), text_of(err)};
 }
 
@@ -75,13 +78,19 @@ TEST(CircuitCheck, StatusIsZeroWhenAllIsRightAndOneWhenAnyIsWrong) {
     int status;
     const char* last_line;
   } cases[] = {
-      {kordane_wiring(), {Circuit::adder}, 0, "Prüfung: 512 Aufgaben, 512 richtig (100 %)\n"},
-      {kordane_wiring(),
+      {kordane::check_wiring(),
+       {Circuit::adder},
+       0,
+       "Prüfung: 512 Aufgaben, 512 richtig (100 %)\n"},
+      {kordane::check_wiring(),
        {Circuit::adder, {{12, false}}},
        1,
        "Prüfung: 512 Aufgaben, 280 richtig (54 %)\n"},
-      {mervolt_wiring(), {Circuit::adder_bcd}, 0, "Prüfung: 200 Aufgaben, 200 richtig (100 %)\n"},
-      {mervolt_wiring(), {Circuit::none}, 1, "Prüfung: 200 Aufgaben, 11 richtig (5 %)\n"},
+      {mervolt::check_wiring(),
+       {Circuit::adder_bcd},
+       0,
+       "Prüfung: 200 Aufgaben, 200 richtig (100 %)\n"},
+      {mervolt::check_wiring(), {Circuit::none}, 1, "Prüfung: 200 Aufgaben, 0 richtig (0 %)\n"},
   };
   for (const Case& c : cases) {
     const CheckRun r = run(c.wiring, c.board, options(""));
@@ -104,7 +113,7 @@ TEST(CircuitCheck, RefusesABadReportInOneLineBeforeWritingToThePort) {
       {options(dir + "no/such/dir/r.tap"), "kordane: kann den Bericht '"},
   };
   for (const Case& c : cases) {
-    const CheckRun r = run(kordane_wiring(), {Circuit::adder}, c.options);
+    const CheckRun r = run(kordane::check_wiring(), {Circuit::adder}, c.options);
     EXPECT_EQ(r.status, 2) << c.message;
     EXPECT_EQ(r.writes, 0) << c.message;
     EXPECT_TRUE(r.err.starts_with(c.message)) << r.err;
@@ -115,11 +124,12 @@ TEST(CircuitCheck, RefusesABadReportInOneLineBeforeWritingToThePort) {
 
 TEST(CircuitCheck, FormatOptionOverridesTheExtension) {
   const std::string file = ::testing::TempDir() + std::to_string(getpid()) + "report.txt";
-  const CheckRun r = run(mervolt_wiring(), {Circuit::adder_bcd}, options(file, "csv"));
+  const CheckRun r = run(mervolt::check_wiring(), {Circuit::adder_bcd}, options(file, "csv"));
   EXPECT_EQ(r.status, 0) << r.err;
   std::FILE* report = std::fopen(file.c_str(), "r");
   ASSERT_NE(report, nullptr);
-  EXPECT_TRUE(text_of(report).starts_with("a,op,b,expected,read,ok,status,control,pins\r\n"));
+  EXPECT_TRUE(text_of(report).starts_with(
+      "a,op,b,expected,read,ok,status,control,pins,time_s,label,program,"));
 }
 
 }  // namespace

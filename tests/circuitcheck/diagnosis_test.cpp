@@ -20,36 +20,46 @@ TEST(Diagnosis, NamesTheFaultOfEachSimulatedBoard) {
     const char* diagnosis;
     std::size_t right;
   } cases[] = {
-      {kordane_wiring(), {Circuit::adder}, "kein Fehler", 512},
-      {kordane_wiring(), {Circuit::adder, {{12, false}}}, "Pin 12 hängt auf 0", 280},
-      {kordane_wiring(), {Circuit::adder, {{12, true}}}, "Pin 12 hängt auf 1", 232},
-      {kordane_wiring(), {Circuit::adder, {{10, true}}}, "Pin 10 hängt auf 1", 200},
-      {kordane_wiring(), {Circuit::adder, {{11, false}}}, "Pin 11 hängt auf 0", 392},
-      {kordane_wiring(), {Circuit::adder, {{15, true}}}, "Pin 15 hängt auf 1", 256},
-      {kordane_wiring(), {Circuit::adder, {{14, true}}}, "Pin 14 hängt auf 1", 120},
+      {kordane::check_wiring(), {Circuit::adder}, "kein Fehler", 512},
+      {kordane::check_wiring(), {Circuit::adder, {{12, false}}}, "Pin 12 hängt auf 0", 280},
+      {kordane::check_wiring(), {Circuit::adder, {{12, true}}}, "Pin 12 hängt auf 1", 232},
+      {kordane::check_wiring(), {Circuit::adder, {{10, true}}}, "Pin 10 hängt auf 1", 200},
+      {kordane::check_wiring(), {Circuit::adder, {{11, false}}}, "Pin 11 hängt auf 0", 392},
+      {kordane::check_wiring(), {Circuit::adder, {{15, true}}}, "Pin 15 hängt auf 1", 256},
+      {kordane::check_wiring(), {Circuit::adder, {{14, true}}}, "Pin 14 hängt auf 1", 120},
       // kordane's sign is the whole control word: Select In low makes every answer minus.
-      {kordane_wiring(), {Circuit::adder, {{17, false}}}, "Pin 17 hängt auf 0", 120},
-      {kordane_wiring(), {Circuit::adder, {}, {{10, 11}}}, "Pins 10 und 11 vertauscht", 248},
-      {kordane_wiring(), {Circuit::adder, {{5, true}}}, "Pin 5 (A, Bit 3) hängt auf 1", 256},
-      {kordane_wiring(), {Circuit::adder, {{1, false}}}, "Pin 1 (Rechenart) hängt auf 0", 272},
-      {kordane_wiring(), {Circuit::none}, "keine Schaltung angeschlossen", 0},
-      {kordane_wiring(),
+      {kordane::check_wiring(), {Circuit::adder, {{17, false}}}, "Pin 17 hängt auf 0", 120},
+      {kordane::check_wiring(), {Circuit::adder, {}, {{10, 11}}}, "Pins 10 und 11 vertauscht", 248},
+      {kordane::check_wiring(), {Circuit::adder, {{5, true}}}, "Pin 5 (A, Bit 3) hängt auf 1", 256},
+      {kordane::check_wiring(),
+       {Circuit::adder, {{1, false}}},
+       "Pin 1 (Rechenart) hängt auf 0",
+       272},
+      {kordane::check_wiring(), {Circuit::none}, "keine Schaltung angeschlossen", 0},
+      {kordane::check_wiring(),
        {Circuit::adder, {{12, false}, {13, true}}},
        "kein Einzelfehler erklärt alle Antworten; am häufigsten falsch: Pin 13 (264-mal), Pin 12 "
        "(232-mal)",
        140},
-      {mervolt_wiring(), {Circuit::adder_bcd}, "kein Fehler", 200},
+      {mervolt::check_wiring(), {Circuit::adder_bcd}, "kein Fehler", 200},
       // The BCD circuit holds pin 11 low itself: stuck there, nothing changes.
-      {mervolt_wiring(), {Circuit::adder_bcd, {{11, false}}}, "kein Fehler", 200},
-      {mervolt_wiring(), {Circuit::adder_bcd, {{11, true}}}, "Pin 11 hängt auf 1", 0},
-      {mervolt_wiring(), {Circuit::adder_bcd, {{12, false}}}, "Pin 12 hängt auf 0", 124},
-      {mervolt_wiring(), {Circuit::adder_bcd, {{17, false}}}, "Pin 17 hängt auf 0", 110},
-      {mervolt_wiring(), {Circuit::adder_bcd, {{17, true}}}, "Pin 17 hängt auf 1", 90},
-      {mervolt_wiring(), {Circuit::adder_bcd, {{14, true}}}, "Pin 14 hängt auf 1", 155},
-      {mervolt_wiring(), {Circuit::adder_bcd, {}, {{10, 17}}}, "Pins 10 und 17 vertauscht", 92},
-      {mervolt_wiring(), {Circuit::adder_bcd, {{9, false}}}, "Pin 9 (B, Bit 3) hängt auf 0", 160},
-      {mervolt_wiring(), {Circuit::none}, "keine Schaltung angeschlossen", 11},
-      {mervolt_wiring(),
+      {mervolt::check_wiring(), {Circuit::adder_bcd, {{11, false}}}, "kein Fehler", 200},
+      {mervolt::check_wiring(), {Circuit::adder_bcd, {{11, true}}}, "Pin 11 hängt auf 1", 0},
+      {mervolt::check_wiring(), {Circuit::adder_bcd, {{12, false}}}, "Pin 12 hängt auf 0", 124},
+      {mervolt::check_wiring(), {Circuit::adder_bcd, {{17, false}}}, "Pin 17 hängt auf 0", 110},
+      {mervolt::check_wiring(), {Circuit::adder_bcd, {{17, true}}}, "Pin 17 hängt auf 1", 90},
+      {mervolt::check_wiring(), {Circuit::adder_bcd, {{14, true}}}, "Pin 14 hängt auf 1", 155},
+      {mervolt::check_wiring(),
+       {Circuit::adder_bcd, {}, {{10, 17}}},
+       "Pins 10 und 17 vertauscht",
+       92},
+      {mervolt::check_wiring(),
+       {Circuit::adder_bcd, {{9, false}}},
+       "Pin 9 (B, Bit 3) hängt auf 0",
+       160},
+      // Nothing plugged in: the lone one in the sign place is no units digit 1.
+      {mervolt::check_wiring(), {Circuit::none}, "keine Schaltung angeschlossen", 0},
+      {mervolt::check_wiring(),
        {Circuit::adder_bcd, {{12, false}, {13, true}}},
        "kein Einzelfehler erklärt alle Antworten; am häufigsten falsch: Pin 13 (116-mal), Pin 12 "
        "(76-mal)",
@@ -65,7 +75,7 @@ TEST(Diagnosis, NamesTheFaultOfEachSimulatedBoard) {
 // Every single fault of the model is diagnosed as exactly itself, unless the board then
 // reads as a good one (a pin stuck at the level it has anyway).
 TEST(Diagnosis, EverySingleFaultIsFoundAsItselfOrReadsAsHealthy) {
-  for (const Wiring* wiring : {&kordane_wiring(), &mervolt_wiring()}) {
+  for (const Wiring* wiring : {&kordane::check_wiring(), &mervolt::check_wiring()}) {
     for (const BoardFault& fault : candidate_faults(*wiring)) {
       if (fault.kind == BoardFault::Kind::healthy) continue;
       Board board{fault.kind == BoardFault::Kind::no_circuit ? Circuit::none
@@ -75,7 +85,7 @@ TEST(Diagnosis, EverySingleFaultIsFoundAsItselfOrReadsAsHealthy) {
       const CheckResult result = check_board(*wiring, board);
       const Diagnosis d = diagnose(result);
       if (d.healthy) {
-        EXPECT_TRUE(result.all_right()) << wiring->program << " " << fault.describe();
+        EXPECT_TRUE(result.all_right()) << wiring->program << " " << fault.describe(*wiring);
       } else {
         ASSERT_EQ(d.explaining.size(), 1u) << wiring->program << " " << d.text();
         EXPECT_EQ(d.explaining[0], fault) << wiring->program << " " << d.text();
@@ -85,10 +95,10 @@ TEST(Diagnosis, EverySingleFaultIsFoundAsItselfOrReadsAsHealthy) {
 }
 
 TEST(CheckRun, WaitsTheSettleTimeOnceForEachExchangeOnTheGivenClock) {
-  for (const Wiring* wiring : {&kordane_wiring(), &mervolt_wiring()}) {
+  for (const Wiring* wiring : {&kordane::check_wiring(), &mervolt::check_wiring()}) {
     long waited = 0;
     const CheckResult result = check_board(*wiring, {wiring->healthy_circuit}, 20, &waited);
-    EXPECT_EQ(result.exchanges.size(), wiring == &kordane_wiring() ? 512u : 200u);
+    EXPECT_EQ(result.exchanges.size(), wiring == &kordane::check_wiring() ? 512u : 200u);
     EXPECT_EQ(waited, 20L * static_cast<long>(result.exchanges.size())) << wiring->program;
   }
 }
@@ -96,12 +106,12 @@ TEST(CheckRun, WaitsTheSettleTimeOnceForEachExchangeOnTheGivenClock) {
 TEST(CheckRun, NamesTheAnswerPinsThatDifferFromAHealthyBoard) {
   // 7 + 0 on a kordane board with pins 12 and 13 stuck low reads 1 instead of 7.
   const CheckResult result =
-      check_board(kordane_wiring(), {Circuit::adder, {{12, false}, {13, false}}});
+      check_board(kordane::check_wiring(), {Circuit::adder, {{12, false}, {13, false}}});
   const ExchangeResult& e = result.exchanges[7 * 16];
   EXPECT_EQ(e.exercise.a, 7);
   EXPECT_EQ(e.exercise.b, 0);
-  EXPECT_EQ(e.expected, "+7");
-  EXPECT_EQ(e.read, "+1");
+  EXPECT_EQ(e.expected.text(), "+7");
+  EXPECT_EQ(e.read.text(), "+1");
   EXPECT_EQ(e.wrong_pins, (std::vector<int>{12, 13}));
   EXPECT_FALSE(e.right);
 }

@@ -29,27 +29,51 @@ struct BoardCase {
 };
 
 const BoardCase kBoards[] = {
-    {kordane_wiring(), {Circuit::adder}, 512, 0, "kein Fehler"},
-    {kordane_wiring(), {Circuit::adder, {{12, false}}}, 512, 232, "Pin 12 hängt auf 0"},
-    {mervolt_wiring(), {Circuit::none}, 200, 189, "keine Schaltung angeschlossen"},
+    {kordane::check_wiring(), {Circuit::adder}, 512, 0, "kein Fehler"},
+    {kordane::check_wiring(), {Circuit::adder, {{12, false}}}, 512, 232, "Pin 12 hängt auf 0"},
+    {mervolt::check_wiring(), {Circuit::none}, 200, 200, "keine Schaltung angeschlossen"},
 };
 
+// A label with everything a reader might choke on: a comma, quotes, a line break, umlauts.
+const std::string kLabel = "Platz 3, \"Jörg\" & Ülkü\nzweite Zeile";
+constexpr int kSettleMs = 20;
+
+platform::CheckFacts facts_of(const BoardCase& c) {
+  platform::CheckFacts facts;
+  facts.program = c.wiring.program;
+  facts.version = "1.0";
+  facts.port = "sim";
+  facts.circuit = platform::circuit_name(c.board.circuit);
+  for (auto [pin, level] : c.board.held)
+    facts.faults.push_back(std::to_string(pin) + (level ? "=1" : "=0"));
+  facts.host = "labor-pc";
+  facts.started = "2026-12-24T16:05:34+01:00";
+  facts.label = kLabel;
+  return facts;
+}
+
 std::string write_report(ReportFormat format, const BoardCase& c, const char* name) {
-  const CheckResult result = check_board(c.wiring, c.board);
+  const CheckResult result = check_board(c.wiring, c.board, kSettleMs);
   // Named by process: ctest runs each test in a process of its own, side by side.
   const std::string path = ::testing::TempDir() + std::to_string(getpid()) + name;
-  std::ofstream(path) << render_report(format, result, diagnose(result));
+  std::ofstream(path) << render_report(format, result, diagnose(result), facts_of(c));
   return path;
+}
+
+std::string text_of(const std::string& path) {
+  std::stringstream text;
+  text << std::ifstream(path).rdbuf();
+  return text.str();
 }
 
 bool have(const char* command) {
   return std::system((std::string("command -v ") + command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// The command's standard output and error, and its exit status.
-std::string output_of(const std::string& command, int& status) {
+// The command's standard output (and error, unless `keep_stderr_apart`), and its exit status.
+std::string output_of(const std::string& command, int& status, bool keep_stderr_apart = false) {
   std::string text;
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  std::FILE* pipe = popen((command + (keep_stderr_apart ? "" : " 2>&1")).c_str(), "r");
   if (pipe == nullptr) return text;
   char buffer[4096];
   for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
@@ -58,21 +82,17 @@ std::string output_of(const std::string& command, int& status) {
   return text;
 }
 
-TEST(TapReport, ProveCountsEveryCaseAndEveryFailure) {
+// A Python program run on the report; what it prints.
+std::string python_on(const std::string& program, const std::string& path, int& status) {
+  return output_of("python3 -c '" + program + "' " + path, status, true);
+}
+
+TEST(TapReport, ProveTakesTheFileAsWrittenAndCountsEveryCaseAndFailure) {
   if (!have("prove")) GTEST_SKIP() << "prove fehlt: das Debian-Paket perl bringt es";
   for (const BoardCase& c : kBoards) {
     const std::string path = write_report(ReportFormat::tap, c, "report.tap");
     int status = 0;
-    std::string out = output_of("prove -e cat " + path, status);
-    // TAP::Harness before 3.48 refuses the version line 14 by itself; what follows it is
-    // TAP 13 as well (no subtests), so such a prove reads the same lines under 13.
-    if (out.find("we don't know about versions later than 13") != std::string::npos) {
-      const std::string as13 = path + "13";
-      ASSERT_EQ(
-          std::system(("sed '1s/^TAP version 14$/TAP version 13/' " + path + " >" + as13).c_str()),
-          0);
-      out = output_of("prove -e cat " + as13, status);
-    }
+    const std::string out = output_of("prove -e cat " + path, status);
     EXPECT_NE(out.find("Tests=" + std::to_string(c.total) + ","), std::string::npos) << out;
     if (c.wrong == 0) {
       EXPECT_EQ(status, 0) << out;
@@ -88,19 +108,42 @@ TEST(TapReport, ProveCountsEveryCaseAndEveryFailure) {
   }
 }
 
-TEST(TapReport, GivesEachFailureAYamlBlockWithExpectedReadAndPins) {
-  const std::string path = write_report(ReportFormat::tap, kBoards[1], "yaml.tap");
-  std::stringstream text;
-  text << std::ifstream(path).rdbuf();
-  EXPECT_TRUE(text.str().starts_with("TAP version 14\n1..512\nok 1 - 0+0 = +0\n"));
-  EXPECT_NE(text.str().find("not ok 5 - 0+4 = +4\n  ---\n  message: \"expected +4, read +0\"\n"
-                            "  expected: \"+4\"\n  read: \"+0\"\n  status: \"0x87\"\n"
-                            "  control: \"0x03\"\n  pins: [12]\n  ...\n"),
-            std::string::npos)
-      << text.str().substr(0, 600);
+// The facts stand in comments, which TAP::Parser (prove's parser) hands back as such; each
+// value is a quoted string, decoded here by a JSON reader.
+TEST(TapReport, CarriesTheRunsFactsInCommentsThatComeBackIntact) {
+  if (!have("perl") || !have("python3")) GTEST_SKIP() << "perl oder python3 fehlt";
+  const std::string path = write_report(ReportFormat::tap, kBoards[1], "facts.tap");
+  int status = 0;
+  const std::string out = output_of(
+      "perl -MTAP::Parser -e 'my $p = TAP::Parser->new({source => $ARGV[0]});"
+      " while (my $r = $p->next) { print $r->comment, \"\\n\" if $r->is_comment }' " +
+          path +
+          " | python3 -c 'import json,sys\n"
+          "f = dict(l.rstrip(\"\\n\").split(\": \", 1) for l in sys.stdin if \": \" in l)\n"
+          "for k in (\"program\", \"started\", \"host\", \"port\", \"base\", \"circuit\","
+          " \"faults\", \"settle_ms\", \"duration_s\"):\n"
+          "  print(k, json.loads(f[k]))\n"
+          "sys.stdout.write(json.loads(f[\"label\"]))'",
+      status, true);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out,
+            "program kordane\nstarted 2026-12-24T16:05:34+01:00\nhost labor-pc\nport sim\n"
+            "base 0x378\ncircuit adder\nfaults 12=0\nsettle_ms 20\nduration_s 10.240\n" +
+                kLabel);
+  EXPECT_TRUE(text_of(path).starts_with("TAP version 13\n1..512\n"));
 }
 
-TEST(JunitReport, ValidatesAgainstTheSchemaWithOneTestcaseEachAndTheFailures) {
+TEST(TapReport, GivesEachFailureAYamlBlockWithExpectedReadAndPins) {
+  const std::string text = text_of(write_report(ReportFormat::tap, kBoards[1], "yaml.tap"));
+  EXPECT_NE(text.find("\nok 1 - 0+0 = +0\n"), std::string::npos) << text.substr(0, 600);
+  EXPECT_NE(text.find("not ok 5 - 0+4 = +4\n  ---\n  message: \"erwartet +4, gelesen +0\"\n"
+                      "  expected: \"+4\"\n  read: \"+0\"\n  status: \"0x87\"\n"
+                      "  control: \"0x03\"\n  pins: [12]\n  ...\n"),
+            std::string::npos)
+      << text.substr(0, 900);
+}
+
+TEST(JunitReport, ValidatesAgainstTheSchemaWithEveryCaseTheFailuresAndTheFacts) {
   if (!have("xmllint")) GTEST_SKIP() << "xmllint fehlt: das Debian-Paket libxml2-utils bringt es";
   const std::string schema = std::string(CIRCUITCHECK_TEST_DIR) + "/junit.xsd";
   for (const BoardCase& c : kBoards) {
@@ -108,15 +151,23 @@ TEST(JunitReport, ValidatesAgainstTheSchemaWithOneTestcaseEachAndTheFailures) {
     int status = 0;
     const std::string out = output_of("xmllint --noout --schema " + schema + " " + path, status);
     EXPECT_EQ(status, 0) << out;
-    const std::pair<const char*, std::size_t> counts[] = {
-        {"count(//testsuite)", 2},
-        {"count(//testcase)", c.total},
-        {"count(//failure)", c.wrong},
-        {"sum(//testsuite/@failures)", c.wrong},
-        {"count(//failure[starts-with(@message, 'expected ')])", c.wrong}};
-    for (auto [xpath, expected] : counts)
-      EXPECT_EQ(output_of("xmllint --xpath \"" + std::string(xpath) + "\" " + path, status),
-                std::to_string(expected) + "\n")
+    const std::pair<const char*, std::string> values[] = {
+        {"count(//testsuite)", "2"},
+        {"count(//testcase)", std::to_string(c.total)},
+        {"count(//failure)", std::to_string(c.wrong)},
+        {"sum(//testsuite/@failures)", std::to_string(c.wrong)},
+        {"count(//failure[starts-with(@message, 'erwartet ')])", std::to_string(c.wrong)},
+        // The settle time is all the time that passes on the test's clock.
+        {"string(/testsuites/@time)", c.total == 512 ? "10.240" : "4.000"},
+        {"string(//testcase[1]/@time)", "0.020"},
+        {"string(//testsuite[1]/@timestamp)", "2026-12-24T16:05:34+01:00"},
+        {"string(//testsuite[2]/@hostname)", "labor-pc"},
+        {"string(//testsuite[1]/properties/property[@name='program']/@value)", c.wiring.program},
+        {"string(//testsuite[1]/properties/property[@name='label']/@value)", kLabel},
+        {"string(//testsuite[2]/properties/property[@name='base']/@value)", "0x378"}};
+    for (const auto& [xpath, expected] : values)
+      EXPECT_EQ(output_of("xmllint --xpath \"" + std::string(xpath) + "\" " + path, status, true),
+                expected + "\n")  // xmllint ends the value with a line
           << xpath;
     EXPECT_NE(output_of("xmllint --xpath 'string(//testsuite[1]/system-out)' " + path, status)
                   .find(c.diagnosis),
@@ -124,78 +175,51 @@ TEST(JunitReport, ValidatesAgainstTheSchemaWithOneTestcaseEachAndTheFailures) {
   }
 }
 
-TEST(JsonReport, PythonReadsTheSummaryDiagnosisAndEveryExchange) {
+TEST(JsonReport, PythonReadsTheFactsSummaryDiagnosisAndEveryExchange) {
   if (!have("python3")) GTEST_SKIP() << "python3 fehlt: das Debian-Paket python3 bringt es";
   for (const BoardCase& c : kBoards) {
     const std::string path = write_report(ReportFormat::json, c, "report.json");
     int status = 0;
-    const std::string out = output_of(
-        "python3 -c 'import json,sys; d=json.load(open(sys.argv[1], encoding=\"utf-8\")); "
-        "s=d[\"summary\"]; e=d[\"exchanges\"]; "
-        "print(s[\"total\"], s[\"wrong\"], len(e), sum(not x[\"ok\"] for x in e), "
-        "d[\"diagnosis\"][\"text\"])' " +
-            path,
-        status);
+    const std::string out = python_on(
+        "import json,sys\n"
+        "d = json.load(open(sys.argv[1], encoding=\"utf-8\"))\n"
+        "s, e, r = d[\"summary\"], d[\"exchanges\"], d[\"run\"]\n"
+        "print(s[\"total\"], s[\"wrong\"], len(e), sum(not x[\"ok\"] for x in e),"
+        " d[\"diagnosis\"][\"text\"])\n"
+        "print(r[\"program\"], r[\"version\"], r[\"host\"], r[\"port\"], r[\"base\"],"
+        " r[\"circuit\"], r[\"faults\"], r[\"settle_ms\"], r[\"started\"])\n"
+        "sys.stdout.write(r[\"label\"])",
+        path, status);
     EXPECT_EQ(status, 0) << out;
+    const std::string faults = c.board.held.empty() ? "[]" : "['12=0']";
     EXPECT_EQ(out, std::to_string(c.total) + " " + std::to_string(c.wrong) + " " +
                        std::to_string(c.total) + " " + std::to_string(c.wrong) + " " + c.diagnosis +
-                       "\n");
+                       "\n" + c.wiring.program + " 1.0 labor-pc sim 0x378 " +
+                       platform::circuit_name(c.board.circuit) + " " + faults +
+                       " 20 2026-12-24T16:05:34+01:00\n" + kLabel);
   }
 }
 
-// RFC 4180: fields split at commas outside quotes, "" inside quotes a quote, CRLF ends a row.
-std::vector<std::vector<std::string>> read_csv(const std::string& text) {
-  std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
-  bool quoted = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        rows.back().back() += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        rows.back().back() += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      rows.back().emplace_back();
-    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      rows.emplace_back(1);
-      ++i;
-    } else {
-      rows.back().back() += c;
-    }
-  }
-  if (rows.back() == std::vector<std::string>(1)) rows.pop_back();
-  return rows;
-}
-
-TEST(CsvReport, ReadsBackAsAHeaderAndOneRowOfNineFieldsPerExchange) {
+TEST(CsvReport, PythonsCsvReaderTakesAHeaderAndOneRowPerExchangeWithTheFacts) {
+  if (!have("python3")) GTEST_SKIP() << "python3 fehlt: das Debian-Paket python3 bringt es";
   for (const BoardCase& c : kBoards) {
     const std::string path = write_report(ReportFormat::csv, c, "report.csv");
-    std::stringstream text;
-    text << std::ifstream(path).rdbuf();
-    const auto rows = read_csv(text.str());
-    ASSERT_EQ(rows.size(), c.total + 1);
-    EXPECT_EQ(rows[0], (std::vector<std::string>{"a", "op", "b", "expected", "read", "ok", "status",
-                                                 "control", "pins"}));
-    std::size_t wrong = 0;
-    for (std::size_t i = 1; i < rows.size(); ++i) {
-      ASSERT_EQ(rows[i].size(), 9u) << i;
-      wrong += rows[i][5] == "0" ? 1 : 0;
-    }
-    EXPECT_EQ(wrong, c.wrong);
+    int status = 0;
+    const std::string out = python_on(
+        "import csv,sys\n"
+        "rows = list(csv.DictReader(open(sys.argv[1], newline=\"\", encoding=\"utf-8\")))\n"
+        "print(len(rows), sum(r[\"ok\"] == \"0\" for r in rows),"
+        " len({r[\"label\"] for r in rows}), rows[4][\"expected\"], rows[4][\"read\"],"
+        " rows[4][\"pins\"], rows[4][\"time_s\"], rows[4][\"program\"], rows[4][\"base\"])\n"
+        "sys.stdout.write(rows[-1][\"label\"])",
+        path, status);
+    EXPECT_EQ(status, 0) << out;
+    const char* fifth = c.total == 200         ? "+4 1_ 10 11 13 15 17 0.020 mervolt"
+                        : c.board.held.empty() ? "+4 +4  0.020 kordane"
+                                               : "+4 +0 12 0.020 kordane";
+    EXPECT_EQ(out, std::to_string(c.total) + " " + std::to_string(c.wrong) + " 1 " + fifth +
+                       " 0x378\n" + kLabel);
   }
-  const auto rows = read_csv([] {
-    std::stringstream text;
-    text << std::ifstream(write_report(ReportFormat::csv, kBoards[1], "row.csv")).rdbuf();
-    return text.str();
-  }());
-  EXPECT_EQ(rows[5],
-            (std::vector<std::string>{"0", "+", "4", "+4", "+0", "0", "0x87", "0x03", "12"}));
 }
 
 TEST(ReportFormat, IsChosenByTheFormatOptionOrElseTheExtension) {

@@ -1,14 +1,16 @@
 // A board on the simulated bench for the check's tests, and the check run on it with a
-// virtual clock: the settle waits are counted, never slept.
+// virtual clock: the settle waits are counted, never slept, and are all the time that passes.
 #pragma once
 
 #include <utility>
 #include <vector>
 
 #include "circuitcheck/check_run.hpp"
+#include "consolecheck/check_wiring.hpp"
 #include "platform/port/bios.hpp"
 #include "platform/port/port_bus.hpp"
 #include "platform/port/sim_bench.hpp"
+#include "trainer/check_wiring.hpp"
 
 namespace circuitcheck {
 
@@ -46,7 +48,9 @@ inline CheckResult check_board(const Wiring& wiring, const Board& board, int set
   BoardOnBench bench(board);
   long waited = 0;
   CheckResult result = run_check(
-      bench.bus(), wiring, settle_ms, [&](int ms) { waited += ms; }, nullptr);
+      bench.bus(), wiring, settle_ms,
+      {[&](int ms) { waited += ms; }, [&] { return static_cast<uint64_t>(waited) * 1000; }},
+      nullptr);
   if (waited_ms) *waited_ms = waited;
   return result;
 }

@@ -25,7 +25,7 @@ bool contains(const std::string& text, const std::string& part) {
 }
 
 TEST(TextOutput, ShowsTablesWrongCasesDiagnosisAndSummaryOfAFaultyBoard) {
-  const CheckResult result = check_board(kordane_wiring(), {Circuit::adder, {{12, false}}});
+  const CheckResult result = check_board(kordane::check_wiring(), {Circuit::adder, {{12, false}}});
   const std::string text = render_text(result, diagnose(result), false);
   const char* parts[] = {
       "kordane: die ganze Schaltung an Port 0x378, 512 Aufgaben, Wartezeit 0 ms\n",
@@ -42,7 +42,8 @@ TEST(TextOutput, ShowsTablesWrongCasesDiagnosisAndSummaryOfAFaultyBoard) {
 }
 
 TEST(TextOutput, ColoursRightGreenAndWrongRedOnlyWhenAsked) {
-  const CheckResult result = check_board(mervolt_wiring(), {Circuit::adder_bcd, {{12, false}}});
+  const CheckResult result =
+      check_board(mervolt::check_wiring(), {Circuit::adder_bcd, {{12, false}}});
   const std::string text = render_text(result, diagnose(result), true);
   EXPECT_TRUE(contains(text, "\033[32m.\033[0m"));
   EXPECT_TRUE(contains(text, "\033[31mX\033[0m"));

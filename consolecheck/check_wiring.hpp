@@ -1,0 +1,10 @@
+// kordane's wiring as the whole-circuit check (--check) runs it.
+#pragma once
+
+#include "circuitcheck/wiring.hpp"
+
+namespace kordane {
+
+const circuitcheck::Wiring& check_wiring();
+
+}  // namespace kordane
