@@ -379,6 +379,9 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
     return usage_error(info, "--settle, --report, --format und --label gelten nur mit --check");
   if (timescale_given && (record.path.empty() || record.options.format != RecordFormat::vcd))
     return usage_error(info, "--record-timescale gilt nur mit --record DATEI.vcd");
+  // The check reads one exchange and sends the next within a millisecond: it records in
+  // microseconds.
+  if (check && !timescale_given) record.options.timescale = RecordTimescale::us;
   record.options.version = std::string(info.name) + " " + SUITE_VERSION;
   if (list_ports) {
     std::string report;

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -153,14 +154,14 @@ PinRecorder::PinRecorder(int fd, std::string path, PortBackend& inner, const Rec
   if (options_.date.empty()) options_.date = local_date();
 }
 
-// A last "#" time on a normal end gives the final levels a length: a viewer that counts
-// samples up to the last time (sigrok's reader) would otherwise drop them. A program ended by
-// a signal goes without it; the file is valid either way.
+// A last "#" time on a normal end, at least a step after the last change, gives the final
+// levels a length: a viewer that counts samples up to the last time (sigrok's reader) would
+// otherwise drop them. A program ended by a signal goes without it; the file is valid either
+// way.
 PinRecorder::~PinRecorder() {
   if (options_.format == RecordFormat::vcd) {
-    const uint64_t end = stamp(now_us_() - start_us_);
     try {
-      if (end > last_stamp_) put(time_line(end));
+      put(time_line(next_stamp(now_us_() - start_us_)));
     } catch (const PortFailure&) {
       // Nothing more to say at the end: the changes are all in the file.
     }
@@ -168,8 +169,10 @@ PinRecorder::~PinRecorder() {
   ::close(fd_);
 }
 
-uint64_t PinRecorder::stamp(uint64_t us) const {
-  return options_.timescale == RecordTimescale::us ? us : us / 1000;
+uint64_t PinRecorder::next_stamp(uint64_t us) {
+  const bool ms = options_.format == RecordFormat::vcd && options_.timescale == RecordTimescale::ms;
+  last_stamp_ = std::max(ms ? us / 1000 : us, last_stamp_ + 1);
+  return last_stamp_;
 }
 
 std::string PinRecorder::header() const {
@@ -219,19 +222,15 @@ void PinRecorder::show(uint32_t shown, const Levels& levels) {
   if (changed == 0) return;
   levels_ = levels;
 
-  const uint64_t us = now_us_() - start_us_;
+  const uint64_t at = next_stamp(now_us_() - start_us_);
   std::string text;
   if (options_.format == RecordFormat::csv) {
-    text = seconds(us);
+    text = seconds(at);
     for (int pin = 1; pin <= kPins; ++pin)
       text += levels_[pin] ? ",1" : ",0";
     text += "\n";
   } else {
-    // Changes within one time step share its "#" line: VCD times only ever grow.
-    if (const uint64_t now = stamp(us); now > last_stamp_) {
-      text = time_line(now);
-      last_stamp_ = now;
-    }
+    text = time_line(at);
     for (int pin = 1; pin <= kPins; ++pin)
       if (bit(changed, pin)) text += std::string(levels_[pin] ? "1" : "0") + identifier(pin) + "\n";
   }

@@ -57,7 +57,12 @@ class PinRecorder : public PortBackend {
   PinRecorder(int fd, std::string path, PortBackend& inner, const RecordOptions& options,
               std::function<uint64_t()> now_us);
   std::string header() const;
-  uint64_t stamp(uint64_t us) const;  // microseconds in VCD time steps
+  // The time of the next record, in steps of the file (VCD: its timescale; CSV: 1 us) from
+  // `us` since the start: its own step, or one past the last record's when that is as late or
+  // later. So no wire changes twice at one time, and every level the port held lasts at least
+  // a step: one held for less is stretched to a step, and the times after it move on by one
+  // until real time has caught up again.
+  uint64_t next_stamp(uint64_t us);
   // Takes the levels one access shows on the pins of `shown` (a bit per pin); writes a record
   // when any of them differs from what the file holds.
   void show(uint32_t shown, const Levels& levels);
@@ -69,7 +74,7 @@ class PinRecorder : public PortBackend {
   RecordOptions options_;
   std::function<uint64_t()> now_us_;
   uint64_t start_us_ = 0;
-  uint64_t last_stamp_ = 0;  // VCD: the last "#" time written
+  uint64_t last_stamp_ = 0;  // the last record's time in steps; the start levels' is 0
   bool data_input_ = false;  // control bit 5: the data lines are not the port's to drive
   Levels levels_{};
 };

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # --record in a real terminal, the file read back by sigrok-cli (the reader PulseView uses):
 # the levels it finds must be those the simulated bench drove. kordane: the exchange 3+4 on
-# the adder, as VCD and as CSV. portlupe: the speed circuit's sweep, the VCD ended by SIGTERM.
-# mervolt and tavrin: one exercise each, the answer's levels last. Each: a file that cannot
-# be created is one line and status 2 with nothing drawn.
+# the adder, as VCD and as CSV, and every level of --check's 512 exchanges. portlupe: the
+# speed circuit's sweep, the VCD ended by SIGTERM. mervolt and tavrin: one exercise each, the
+# answer's levels last. Each: a file that cannot be created is one line and status 2 with
+# nothing drawn.
 source "$(dirname "$0")/lib.sh"
 prog=$1
 if ! command -v sigrok-cli >/dev/null; then
@@ -103,11 +104,29 @@ case $(basename "$prog") in
     plus=0,1,1,0,0,0,0,1,0,0,0,0,0,1,0,0,1
     sign=0,1,1,0,0,0,0,1,0,0,0,0,0,0,0,0,1
     answer=0,1,1,0,0,0,0,1,0,0,0,1,1,0,1,0,1
-    # --check records too, without a screen: each of its 512 exercises sends new operands.
-    "$prog" --check --settle 0 --record "$E2E_DIR/check.csv" >/dev/null ||
-      fail "--check --record ended with status $?"
-    (($(read_back "$E2E_DIR/check.csv" | uniq | wc -l) > 512)) ||
-      fail "--check recorded fewer than 512 changes"
+    # --check records too, without a screen: 512 exercises, each with new operands. With pin
+    # 12 held low the answers are wrong, but the circuit still pulls p14 low (not negative) in
+    # the 392 whose result is not negative (the 256 sums, 136 differences), and the next
+    # exercise's control write raises it again within the same millisecond, at --settle 0
+    # within microseconds. Each of those levels must still be a sample of its own: p14 falls
+    # in 392 samples read back, at the check's own 1 us (a samplerate of 1 MHz), at 1 ms
+    # given, and in the CSV (a sample per row).
+    while read -ra run; do
+      file=$E2E_DIR/${run[0]}
+      "$prog" --check --settle 0 --fault 12=0 --record "$file" "${run[@]:2}" >/dev/null &&
+        status=0 || status=$?
+      [[ $status == 1 ]] || fail "--check --record ${run[0]} ${run[*]:2}: status $status"
+      read_back "$file" >"$E2E_DIR/samples"
+      low=$(awk -F, '$14 == 0 && last == 1 { n++ } { last = $14 } END { print n + 0 }' \
+        "$E2E_DIR/samples")
+      ((low == 392)) || fail "sigrok-cli reads p14 low in $low exchanges of $file, not 392"
+      [[ ${run[1]} == - ]] || grep -qxF "META samplerate: ${run[1]}" "$E2E_DIR/sigrok.out" ||
+        fail "$file: sigrok-cli reads $(grep META "$E2E_DIR/sigrok.out"), not ${run[1]} Hz"
+    done <<'RUNS'
+check.vcd 1000000
+check-1ms.vcd 1000 --record-timescale 1ms
+check.csv -
+RUNS
     for file in "$E2E_DIR/exchange.vcd" "$E2E_DIR/exchange.csv"; do
       e2e_start 80 25 "$prog" --circuit adder --record "$file"
       kordane_exchange 3 + 4
@@ -121,21 +140,17 @@ case $(basename "$prog") in
       expect_whole "$file"
       read_back "$file" >"$E2E_DIR/samples"
       states=$(uniq "$E2E_DIR/samples")
-      if [[ $file == *.vcd ]]; then
-        # The data and the control write may share a millisecond: one step then.
-        states=$(grep -vxF "$data" <<<"$states" || true)
-        expected=$(printf '%s\n' "$start" "$plus" "$sign" "$answer")
-      else
-        expected=$(printf '%s\n' "$start" "$data" "$plus" "$sign" "$answer")
-      fi
+      # The data and the control write may share a millisecond, but each has a step of its own.
+      expected=$(printf '%s\n' "$start" "$data" "$plus" "$sign" "$answer")
       [[ $states == "$expected" ]] ||
         fail "sigrok-cli reads from $file:"$'\n'"$states"$'\n'"expected:"$'\n'"$expected"
       if [[ $file == *.vcd ]]; then
-        # One sample per millisecond: the sign is read after the second's pause.
-        first_plus=$(grep -m 1 -nxF "$plus" "$E2E_DIR/samples" | cut -d: -f1)
+        # One sample per millisecond: the sign is read after the second's pause. Measured
+        # from the data write: the control write's sample may be a step after its time.
+        first_data=$(grep -m 1 -nxF "$data" "$E2E_DIR/samples" | cut -d: -f1)
         first_sign=$(grep -m 1 -nxF "$sign" "$E2E_DIR/samples" | cut -d: -f1)
-        ((first_sign - first_plus >= 1000)) ||
-          fail "the sign came $((first_sign - first_plus)) ms after the operands"
+        ((first_sign - first_data >= 1000)) ||
+          fail "the sign came $((first_sign - first_data)) ms after the operands"
       fi
     done
     ;;

@@ -150,14 +150,6 @@ TEST(PinRecorder, VcdHoldsEachChangeOnceAtItsTime) {
        {{3000, Access::write, control, 0x0E}},
        "#3\n0.\n01\n"},
       {"control 0x00 shows init low", ms, {{3000, Access::write, control, 0x00}}, "#3\n00\n"},
-      {"changes within one millisecond share its time",
-       ms,
-       {{4100, Access::write, data, 0x01}, {4900, Access::write, data, 0x03}},
-       "#4\n1\"\n1#\n"},
-      {"a change within the first millisecond goes under #0",
-       ms,
-       {{300, Access::write, data, 0x80}},
-       "1)\n"},
       {"a change back is recorded",
        ms,
        {{1000, Access::write, data, 0x01}, {2000, Access::write, data, 0x00}},
@@ -187,6 +179,91 @@ TEST(PinRecorder, VcdHoldsEachChangeOnceAtItsTime) {
   }
 }
 
+// A record never shares the time of the one before it: a VCD would change a wire twice at one
+// time, and a viewer shows only the last level (a CSV would give a reader no time between the
+// rows). It goes one step after the last record instead, and real time takes over again once
+// it has caught up.
+TEST(PinRecorder, EveryRecordHasATimeOfItsOwn) {
+  using enum Reg;
+  struct Case {
+    const char* what;
+    RecordFormat format;
+    RecordTimescale timescale;
+    std::vector<Access> accesses;
+    std::string expected;  // after the levels at the start
+  };
+  const auto vcd = RecordFormat::vcd;
+  const auto ms = RecordTimescale::ms;
+  const auto us = RecordTimescale::us;
+  const Case cases[] = {
+      {"a change within the last one's millisecond goes a step later",
+       vcd,
+       ms,
+       {{4100, Access::write, data, 0x01}, {4900, Access::write, data, 0x03}},
+       "#4\n1\"\n#5\n1#\n"},
+      {"a level held for less than a step is shown for one",
+       vcd,
+       ms,
+       {{4100, Access::write, data, 0x01}, {4200, Access::write, data, 0x00}},
+       "#4\n1\"\n#5\n0\"\n"},
+      {"a burst moves on a step at a time, then real time takes over",
+       vcd,
+       ms,
+       {{4100, Access::write, data, 0x01},
+        {4200, Access::write, data, 0x00},
+        {4300, Access::write, data, 0x01},
+        {6500, Access::write, data, 0x00},
+        {9000, Access::write, data, 0x01}},
+       "#4\n1\"\n#5\n0\"\n#6\n1\"\n#7\n0\"\n#9\n1\"\n"},
+      {"a change within the first millisecond goes after the start levels",
+       vcd,
+       ms,
+       {{300, Access::write, data, 0x80}},
+       "#1\n1)\n"},
+      {"a write and a read in one microsecond: strobe low, then the data lines turned to input",
+       vcd,
+       us,
+       {{1234, Access::write, control, 0x25}, {1234, Access::read, data, 0}},
+       "#1234\n0!\n#1235\n1\"\n1#\n1$\n1%\n1&\n1'\n1(\n1)\n"},
+      {"an access that changes nothing takes no step",
+       vcd,
+       us,
+       {{1234, Access::write, data, 0x01},
+        {1234, Access::write, data, 0x01},
+        {1234, Access::write, data, 0x00}},
+       "#1234\n1\"\n#1235\n0\"\n"},
+      {"CSV rows in one microsecond, its step whatever the VCD timescale",
+       RecordFormat::csv,
+       ms,
+       {{1234, Access::write, data, 0x01}, {1234, Access::write, data, 0x00}},
+       "0.001234,1,1,0,0,0,0,0,0,0,1,1,1,1,1,1,1,1\n"
+       "0.001235,1,0,0,0,0,0,0,0,0,1,1,1,1,1,1,1,1\n"},
+      {"a CSV row at the start's microsecond",
+       RecordFormat::csv,
+       ms,
+       {{0, Access::write, data, 0x01}},
+       "0.000001,1,1,0,0,0,0,0,0,0,1,1,1,1,1,1,1,1\n"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordOptions options;
+    options.format = c.format;
+    options.timescale = c.timescale;
+    Recording r("own_time" + std::to_string(n++) + (c.format == vcd ? ".vcd" : ".csv"), options);
+    r.run(c.accesses);
+    const std::string text = r.text();
+    if (c.format == vcd) {
+      EXPECT_EQ(changes(text), c.expected);
+    } else {
+      // The header and the start's row come first.
+      const auto start_row = text.find("\n0.000000,");
+      ASSERT_NE(start_row, std::string::npos) << text;
+      EXPECT_EQ(text.substr(text.find('\n', start_row + 1) + 1), c.expected);
+    }
+  }
+}
+
 TEST(PinRecorder, ANormalEndMarksTheEndTime) {
   struct Case {
     const char* what;
@@ -196,8 +273,11 @@ TEST(PinRecorder, ANormalEndMarksTheEndTime) {
   };
   const Case cases[] = {
       {"later than the last change", RecordTimescale::ms, 9500, "#5\n1\"\n#9\n"},
-      {"within the last change's millisecond", RecordTimescale::ms, 5999, "#5\n1\"\n"},
+      {"within the last change's millisecond: a step later", RecordTimescale::ms, 5999,
+       "#5\n1\"\n#6\n"},
       {"in microseconds", RecordTimescale::us, 5001, "#5000\n1\"\n#5001\n"},
+      {"in the last change's microsecond: a step later", RecordTimescale::us, 5000,
+       "#5000\n1\"\n#5001\n"},
   };
   int n = 0;
   for (const Case& c : cases) {
