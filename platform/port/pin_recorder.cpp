@@ -12,6 +12,8 @@
 #include <ctime>
 #include <utility>
 
+#include "platform/os_error.hpp"
+
 namespace platform {
 namespace {
 
@@ -81,25 +83,6 @@ std::string seconds(uint64_t us) {
   return text;
 }
 
-std::string reason(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      return "den Ordner gibt es nicht";
-    case EACCES:
-    case EPERM:
-      return "Zugriff verweigert";
-    case EISDIR:
-      return "das ist ein Ordner";
-    case EROFS:
-      return "das Dateisystem ist schreibgeschützt";
-    case ENOSPC:
-      return "kein Platz mehr auf dem Datenträger";
-    default:
-      return std::strerror(error);
-  }
-}
-
 }  // namespace
 
 std::optional<RecordFormat> record_format_for(std::string_view path) {
@@ -124,10 +107,10 @@ std::unique_ptr<PinRecorder> PinRecorder::open(const std::string& path, PortBack
                                                const RecordOptions& options,
                                                std::function<uint64_t()> now_us,
                                                std::string& error) {
-  const std::string what = "die Aufzeichnung " + path + " lässt sich nicht anlegen: ";
+  const std::string what = "die Aufzeichnung '" + path + "' lässt sich nicht anlegen: ";
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
-    error = what + reason(errno);
+    error = what + os_error_text(errno);
     return nullptr;
   }
   std::unique_ptr<PinRecorder> recorder(
@@ -135,9 +118,12 @@ std::unique_ptr<PinRecorder> PinRecorder::open(const std::string& path, PortBack
   try {
     for (Reg reg : {Reg::data, Reg::status, Reg::control})
       levels_of(reg, inner.read(reg), recorder->levels_);
-    recorder->put(recorder->header());
   } catch (const PortFailure& failure) {
     error = what + failure.what();
+    return nullptr;
+  }
+  if (const int failed = recorder->write_record(recorder->header()); failed != 0) {
+    error = what + os_error_text(failed);
     return nullptr;
   }
   return recorder;
@@ -238,17 +224,21 @@ void PinRecorder::show(uint32_t shown, const Levels& levels) {
 }
 
 // One write(2) per record, retried only for what the kernel left over, so that the file on
-// disk ends after a whole record whenever the program is killed.
-void PinRecorder::put(const std::string& text) {
+// disk ends after a whole record whenever the program is killed. Returns 0, or the error.
+int PinRecorder::write_record(const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      throw PortFailure("die Aufzeichnung " + path_ +
-                        " bricht ab: " + reason(n < 0 ? errno : ENOSPC));
+    if (n <= 0) return n < 0 ? errno : ENOSPC;
     done += static_cast<size_t>(n);
   }
+  return 0;
+}
+
+void PinRecorder::put(const std::string& text) {
+  if (const int failed = write_record(text); failed != 0)
+    throw PortFailure("die Aufzeichnung '" + path_ + "' bricht ab: " + os_error_text(failed));
 }
 
 }  // namespace platform

@@ -66,7 +66,8 @@ class PinRecorder : public PortBackend {
   // Takes the levels one access shows on the pins of `shown` (a bit per pin); writes a record
   // when any of them differs from what the file holds.
   void show(uint32_t shown, const Levels& levels);
-  void put(const std::string& text);
+  int write_record(const std::string& text);
+  void put(const std::string& text);  // throws PortFailure when the record cannot be written
 
   int fd_;
   std::string path_;

@@ -38,6 +38,8 @@ grep -q $'\033' "$tmp/out" && fail "colour in a pipe"
 expect 1 "Diagnose: Pin 12 hängt auf 0" --fault 12=0
 expect 1 "Diagnose: Pins 10 und 11 vertauscht" --fault swap:10,11
 expect 1 "Diagnose: keine Schaltung angeschlossen" --circuit none
+grep -qxF "Prüfung: $total Aufgaben, 0 richtig (0 %)" "$tmp/out" ||
+  fail "--circuit none got answers right"
 
 # A report name that names no format: one line, status 2, before anything is sent.
 "$prog" --check --settle 0 --report "$tmp/x.txt" >"$tmp/out" 2>"$tmp/err"
@@ -45,13 +47,24 @@ expect 1 "Diagnose: keine Schaltung angeschlossen" --circuit none
   fail "--report x.txt was not refused in one line"
 "$prog" --check --settle 0 --report "$tmp/no/such/x.tap" >"$tmp/out" 2>"$tmp/err"
 [[ $? == 2 && $(wc -l <"$tmp/err") == 1 ]] || fail "an unwritable report was not refused in one line"
+grep -qxF "$name: kann den Bericht '$tmp/no/such/x.tap' nicht schreiben: Datei oder Verzeichnis nicht gefunden" \
+  "$tmp/err" || fail "the unwritable report's error is not in German with the file named once"
+"$prog" --check --settle 0 --format tap >"$tmp/out" 2>"$tmp/err"
+[[ $? == 2 && $(wc -l <"$tmp/err") == 1 && ! -s $tmp/out ]] || fail "--format without --report was not refused"
+if [[ -w /dev/full ]]; then
+  "$prog" --check --settle 0 --report /dev/full --format csv >"$tmp/out" 2>"$tmp/err"
+  [[ $? == 2 && $(grep -c /dev/full "$tmp/err") == 1 ]] || fail "a full disk did not fail the report"
+  grep -qF 'Auf dem Gerät ist kein Speicherplatz mehr verfügbar' "$tmp/err" ||
+    fail "a full disk is not named in German"
+fi
 
 # Each report, with its first line as a consumer expects it.
-for report in x.tap:'TAP version 14' x.xml:'<?xml version="1.0" encoding="UTF-8"?>' \
-              x.csv:$'a,op,b,expected,read,ok,status,control,pins\r' x.json:'{'; do
+for report in x.tap:'TAP version 13' x.xml:'<?xml version="1.0" encoding="UTF-8"?>' \
+              x.csv:'a,op,b,expected,read,ok,status,control,pins,time_s,label,program,'* x.json:'{'; do
   file=${report%%:*} first=${report#*:}
   expect 1 "Diagnose: Pin 12 hängt auf 0" --fault 12=0 --report "$tmp/$file"
-  [[ $(head -n 1 "$tmp/$file") == "$first" ]] || fail "$file starts with $(head -n 1 "$tmp/$file")"
+  # shellcheck disable=SC2053  # the CSV's first line is a pattern
+  [[ $(head -n 1 "$tmp/$file") == $first ]] || fail "$file starts with $(head -n 1 "$tmp/$file")"
 done
 grep -qx "1..$total" "$tmp/x.tap" || fail "x.tap has no plan 1..$total"
 [[ $(grep -c '^not ok ' "$tmp/x.tap") == $(grep -c '<failure ' "$tmp/x.xml") ]] ||
@@ -59,4 +72,29 @@ grep -qx "1..$total" "$tmp/x.tap" || fail "x.tap has no plan 1..$total"
 [[ $(grep -c ',0,0x' "$tmp/x.csv") == $(grep -c '^not ok ' "$tmp/x.tap") ]] ||
   fail "CSV and TAP count different failures"
 grep -q '"text": "Pin 12 hängt auf 0"' "$tmp/x.json" || fail "x.json lacks the diagnosis"
+
+# The TAP file as the program wrote it, read by the installed prove: a healthy board passes,
+# a faulty one fails, and neither has a parse error.
+if command -v prove >/dev/null; then
+  prove -e cat "$tmp/x.tap" >"$tmp/prove" 2>&1 && fail "prove passed a faulty board: $(cat "$tmp/prove")"
+  grep -q 'Parse errors' "$tmp/prove" && fail "prove: $(cat "$tmp/prove")"
+  expect 0 "Diagnose: kein Fehler" --report "$tmp/ok.tap"
+  prove -e cat "$tmp/ok.tap" >"$tmp/prove" 2>&1 || fail "prove failed a healthy board: $(cat "$tmp/prove")"
+else
+  echo "prove fehlt (Debian-Paket perl): der TAP-Bericht wird nicht gelesen"
+fi
+
+# --report -: the report on standard output, the text for people on standard error; the
+# label comes back from the reader intact.
+label=$'Platz 7, "Ümit"\nB'
+"$prog" --check --settle 0 --report - --format json --label "$label" >"$tmp/out" 2>"$tmp/err"
+[[ $? == 0 ]] || fail "--report - gave another status"
+grep -qxF "Prüfung: $total Aufgaben, $total richtig (100 %)" "$tmp/err" ||
+  fail "--report - left the summary off standard error"
+[[ ! -e ./- ]] || fail "--report - created a file named -"
+if command -v python3 >/dev/null; then
+  python3 -c 'import json,sys; r=json.load(sys.stdin)["run"]; sys.stdout.write(r["label"] + "|" + r["program"] + "|" + r["circuit"])' \
+    <"$tmp/out" >"$tmp/label" || fail "python3 could not read the JSON report from standard output"
+  [[ $(cat "$tmp/label") == "$label|$name|"* ]] || fail "the label came back as $(cat "$tmp/label")"
+fi
 echo "PASS $name --check"
