@@ -93,7 +93,10 @@ grep -qxF "Prüfung: $total Aufgaben, $total richtig (100 %)" "$tmp/err" ||
   fail "--report - left the summary off standard error"
 [[ ! -e ./- ]] || fail "--report - created a file named -"
 if command -v python3 >/dev/null; then
-  python3 -c 'import json,sys; r=json.load(sys.stdin)["run"]; sys.stdout.write(r["label"] + "|" + r["program"] + "|" + r["circuit"])' \
+  python3 -c 'import datetime,json,sys; r=json.load(sys.stdin)["run"]
+assert datetime.datetime.fromisoformat(r["started"]).tzinfo is not None, r["started"]
+assert r["host"] and r["version"] and r["port"] == "sim" and r["base"] == "0x378", r
+sys.stdout.write(r["label"] + "|" + r["program"] + "|" + r["circuit"])' \
     <"$tmp/out" >"$tmp/label" || fail "python3 could not read the JSON report from standard output"
   [[ $(cat "$tmp/label") == "$label|$name|"* ]] || fail "the label came back as $(cat "$tmp/label")"
 fi
