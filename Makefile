@@ -9,9 +9,9 @@ build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
 	cmake --build build -j $(JOBS)
 
-# The workbench's own last line says how it ended (item 0 is status 1, Ctrl+C 130, a refused
-# start 2 with its reason); make adds no error line of its own to that. The port is the
-# simulated bench unless ARGS or TAVRIN_PORT name another.
+# The workbench ends as it was ended (item 0 quietly with status 1, Ctrl+C with 130, a refused
+# start with its one line and 2); make drops the status and adds no error line of its own. The
+# port is the simulated bench unless ARGS or TAVRIN_PORT name another.
 run: build
 	@./build/workbench/tavrin $(ARGS) || true
 
