@@ -12,6 +12,7 @@
 #include "circuitcheck/reports.hpp"
 #include "circuitcheck/text_output.hpp"
 #include "platform/os_error.hpp"
+#include "platform/output_file.hpp"
 
 namespace circuitcheck {
 namespace {
@@ -21,19 +22,26 @@ constexpr int kWrongStatus = 1;
 constexpr int kUsageStatus = 2;
 constexpr const char* kStandardOutput = "-";
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 int refuse(const CheckStreams& streams, const Wiring& wiring, const std::string& message) {
   std::fprintf(streams.err, "%s: %s\n", wiring.program, message.c_str());
   return kUsageStatus;
 }
 
-std::string cannot_write(const std::string& report, int error) {
+std::string cannot_write(const std::string& report, const std::string& why) {
   const std::string where =
       report == kStandardOutput ? "auf die Standardausgabe" : "'" + report + "'";
-  return "kann den Bericht " + where + " nicht schreiben: " + platform::os_error_text(error);
+  return "kann den Bericht " + where + " nicht schreiben: " + why;
+}
+
+// The text to a stream, flushed: false with the error's words when it did not all get there.
+bool put_text(std::FILE* stream, const std::string& text, std::string& why) {
+  // Judged by the calls' results alone: stdio may leave errno set on success.
+  if (std::fputs(text.c_str(), stream) < 0 || std::fflush(stream) != 0) {
+    why = platform::os_error_text(errno);
+    std::clearerr(stream);  // said here, once
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -47,7 +55,7 @@ int run_circuit_check(platform::PortBus& bus, const Wiring& wiring,
                       const platform::CheckClock& clock, const CheckStreams& streams) {
   // Everything that can be refused is refused before the first write to the port.
   std::optional<ReportFormat> format;
-  std::unique_ptr<std::FILE, FileCloser> report_file;
+  std::unique_ptr<platform::ReplacingFile> report_file;
   const bool report_to_out = options.report == kStandardOutput;
   if (options.report.empty() && !options.format.empty())
     return refuse(streams, wiring,
@@ -57,8 +65,8 @@ int run_circuit_check(platform::PortBus& bus, const Wiring& wiring,
     format = report_format(options.report, options.format, error);
     if (!format) return refuse(streams, wiring, error + " (--help zeigt die Optionen)");
     if (!report_to_out) {
-      report_file.reset(std::fopen(options.report.c_str(), "w"));
-      if (!report_file) return refuse(streams, wiring, cannot_write(options.report, errno));
+      report_file = platform::ReplacingFile::create(options.report, error);
+      if (!report_file) return refuse(streams, wiring, cannot_write(options.report, error));
     }
   }
   // The report on standard output leaves the text for people to standard error.
@@ -73,24 +81,15 @@ int run_circuit_check(platform::PortBus& bus, const Wiring& wiring,
                 });
   progress.finish();
   const Diagnosis diagnosis = diagnose(result);
-  std::fputs(render_text(result, diagnosis, text_colour).c_str(), text_stream);
-  std::fflush(text_stream);
+  std::string why;
+  if (!put_text(text_stream, render_text(result, diagnosis, text_colour), why))
+    return refuse(streams, wiring, "kann die Ergebnisse nicht ausgeben: " + why);
 
   if (format) {
-    std::FILE* target = report_to_out ? streams.out : report_file.get();
     const std::string text = render_report(*format, result, diagnosis, facts);
-    // Judged by the calls' results alone: stdio may leave errno set on success.
-    bool written = std::fwrite(text.data(), 1, text.size(), target) == text.size();
-    int error = written ? 0 : errno;
-    if (written && std::fflush(target) != 0) {
-      written = false;
-      error = errno;
-    }
-    if (!report_to_out && std::fclose(report_file.release()) != 0 && written) {
-      written = false;
-      error = errno;
-    }
-    if (!written) return refuse(streams, wiring, cannot_write(options.report, error));
+    const bool written =
+        report_to_out ? put_text(streams.out, text, why) : report_file->write_and_commit(text, why);
+    if (!written) return refuse(streams, wiring, cannot_write(options.report, why));
   }
   return result.all_right() ? kRightStatus : kWrongStatus;
 }

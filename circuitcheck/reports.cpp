@@ -222,8 +222,10 @@ std::string csv_field(const std::string& text) {
 
 std::string csv_row(const std::vector<std::string>& fields) {
   std::string row;
-  for (const std::string& field : fields)
-    row += (row.empty() ? "" : ",") + csv_field(field);
+  for (const std::string& field : fields) {
+    if (!row.empty()) row += ',';
+    row += csv_field(field);
+  }
   return row + "\r\n";
 }
 

@@ -1,10 +1,13 @@
 #include "platform/program.hpp"
 
+#include <fcntl.h>
 #include <getopt.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +17,8 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/os_error.hpp"
+#include "platform/output_file.hpp"
 #include "platform/port/pin_recorder.hpp"
 #include "platform/port/port_doctor.hpp"
 #include "platform/port/port_spec.hpp"
@@ -190,12 +195,14 @@ bool open_program_port(const ProgramInfo& info, const PortSpec& spec, const SimO
 std::string local_time_now() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
-  char text[40];
+  char date[32];
+  char zone[8];
   if (localtime_r(&now, &local) == nullptr ||
-      std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local) == 0)
+      std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local) == 0 ||
+      std::strftime(zone, sizeof zone, "%z", &local) != 5)
     return "";
-  std::string stamp = text;
-  if (stamp.size() >= 5) stamp.insert(stamp.size() - 2, ":");  // +0100 -> +01:00
+  char stamp[48];
+  std::snprintf(stamp, sizeof stamp, "%s%.3s:%s", date, zone, zone + 3);  // +0100 -> +01:00
   return stamp;
 }
 
@@ -224,9 +231,34 @@ int run_check(const ProgramInfo& info, const PortSpec& spec, const SimOptions& s
   }
 }
 
-}  // namespace
+// A descriptor 0-2 closed at start would be taken by the first file opened (the port, a
+// recording), and every line meant for standard error would go into it.
+bool open_closed_standard_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor: this one, since those below it are open.
+    if (open("/dev/null", O_RDWR | O_CLOEXEC) != fd) return false;
+    fcntl(fd, F_SETFD, 0);
+  }
+  return true;
+}
 
-int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBody& body) {
+// Two of the files the program writes or reads as its port, named twice: refused before any
+// is opened, for the second would overwrite the first.
+std::optional<std::string> named_twice(
+    const std::vector<std::pair<std::string, std::string>>& files) {
+  for (std::size_t i = 0; i < files.size(); ++i)
+    for (std::size_t j = i + 1; j < files.size(); ++j) {
+      const auto a = identify_file(files[i].second);
+      if (a && a == identify_file(files[j].second))
+        return files[i].first + " und " + files[j].first + " nennen dieselbe Datei '" +
+               files[j].second + "'";
+    }
+  return std::nullopt;
+}
+
+int run_program_with_descriptors(int argc, char** argv, const ProgramInfo& info,
+                                 const ProgramBody& body) {
   std::string port_text;
   bool port_given = false;
   SimOptions sim{info.default_circuit, {}};
@@ -368,9 +400,12 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
       }
       case ':':
         return usage_error(info, std::string(argv[optind - 1]) + " braucht eine Angabe");
-      default:  // '?': unknown, or an abbreviation that fits more than one option
-        return usage_error(
-            info, "unbekannte oder mehrdeutige Angabe '" + std::string(argv[optind - 1]) + "'");
+      default: {  // '?': unknown, or an abbreviation that fits more than one option
+        // A short option inside a cluster such as -xy has not moved optind on: name the letter.
+        const std::string given =
+            optopt != 0 ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1];
+        return usage_error(info, "unbekannte oder mehrdeutige Angabe '" + given + "'");
+      }
     }
   }
   if (optind < argc)
@@ -385,6 +420,9 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   if (check && !timescale_given) record.options.timescale = RecordTimescale::us;
   record.options.version = std::string(info.name) + " " + SUITE_VERSION;
   if (list_ports) {
+    PortSpec named;
+    std::string error;
+    if (port_given && !parse_port_spec(port_text, named, error)) return usage_error(info, error);
     std::string report;
     const int status = describe_ports("", current_user(), report);
     std::fputs(report.c_str(), stdout);
@@ -408,6 +446,13 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   spec.any_base = any_base;
   if (any_base && spec.kind != PortSpec::Kind::raw)
     return usage_error(info, "--any-base gilt nur für raw:BASIS");
+
+  std::vector<std::pair<std::string, std::string>> files;
+  if (spec.kind == PortSpec::Kind::raw) files.emplace_back("--port", spec.path);
+  if (!record.path.empty()) files.emplace_back("--record", record.path);
+  if (!check_options.report.empty() && check_options.report != "-")
+    files.emplace_back("--report", check_options.report);
+  if (const auto twice = named_twice(files)) return usage_error(info, *twice);
 
   if (check) {
     CheckFacts facts;
@@ -449,6 +494,22 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   screen.reset();
   // Said again where it stays in sight: the line at the start may have been drawn over.
   if (!port.opened.warning.empty()) say(info, port.opened.warning);
+  return status;
+}
+
+}  // namespace
+
+int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBody& body) {
+  if (!open_closed_standard_descriptors()) return kUsageStatus;  // nowhere to say it
+  // Past the file size limit a write then fails with EFBIG, and the program says so and ends
+  // cleanly, instead of being killed with a file cut off mid-line.
+  std::signal(SIGXFSZ, SIG_IGN);
+  const int status = run_program_with_descriptors(argc, argv, info, body);
+  // What was printed but never reached its reader is no success: said as the GNU tools do.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    say(info, "kann die Standardausgabe nicht schreiben: " + os_error_text(errno));
+    return kUsageStatus;
+  }
   return status;
 }
 

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/os_error.hpp"
+#include "platform/output_file.hpp"
 
 namespace platform {
 namespace {
@@ -108,9 +109,10 @@ std::unique_ptr<PinRecorder> PinRecorder::open(const std::string& path, PortBack
                                                std::function<uint64_t()> now_us,
                                                std::string& error) {
   const std::string what = "die Aufzeichnung '" + path + "' lässt sich nicht anlegen: ";
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  std::string why;
+  const int fd = open_recording_file(path, why);
   if (fd < 0) {
-    error = what + os_error_text(errno);
+    error = what + why;
     return nullptr;
   }
   std::unique_ptr<PinRecorder> recorder(
@@ -224,15 +226,24 @@ void PinRecorder::show(uint32_t shown, const Levels& levels) {
 }
 
 // One write(2) per record, retried only for what the kernel left over, so that the file on
-// disk ends after a whole record whenever the program is killed. Returns 0, or the error.
+// disk ends after a whole record whenever the program is killed. A record that does not fit
+// (a full disk, the file size limit) is cut off again, so the file still ends after the last
+// whole one. Returns 0, or the error.
 int PinRecorder::write_record(const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n < 0 ? errno : ENOSPC;
+    if (n <= 0) {
+      const int error = n < 0 ? errno : ENOSPC;
+      if (done > 0 && ::ftruncate(fd_, static_cast<off_t>(whole_records_)) != 0) {
+        // A FIFO or a device cannot be cut back; what reached it stays.
+      }
+      return error;
+    }
     done += static_cast<size_t>(n);
   }
+  whole_records_ += text.size();
   return 0;
 }
 

@@ -70,6 +70,7 @@ class PinRecorder : public PortBackend {
   void put(const std::string& text);  // throws PortFailure when the record cannot be written
 
   int fd_;
+  uint64_t whole_records_ = 0;  // bytes of the file that are whole records
   std::string path_;
   PortBackend& inner_;
   RecordOptions options_;

@@ -64,8 +64,9 @@ TEST(KordaneCheck, JudgesEachReadingAsTheScreenShowsIt) {
     EXPECT_EQ(wiring.shown(c.reading).text(), seen.circuit) << what;
     // The student's verdict from the screen: the same sign and the same number.
     const int computed = std::atoi(seen.computed.c_str());
-    const bool right_on_screen =
-        seen.circuit == (computed < 0 ? "-" : "+") + std::to_string(std::abs(computed));
+    std::string computed_row13(computed < 0 ? "-" : "+");
+    computed_row13 += std::to_string(std::abs(computed));
+    const bool right_on_screen = seen.circuit == computed_row13;
     EXPECT_EQ(wiring.agrees(wiring.shown(c.reading), wiring.expected(c.exercise)), right_on_screen)
         << what << ": screen " << seen.circuit << " against " << seen.computed;
   }

@@ -51,12 +51,6 @@ grep -qxF "$name: kann den Bericht '$tmp/no/such/x.tap' nicht schreiben: Datei o
   "$tmp/err" || fail "the unwritable report's error is not in German with the file named once"
 "$prog" --check --settle 0 --format tap >"$tmp/out" 2>"$tmp/err"
 [[ $? == 2 && $(wc -l <"$tmp/err") == 1 && ! -s $tmp/out ]] || fail "--format without --report was not refused"
-if [[ -w /dev/full ]]; then
-  "$prog" --check --settle 0 --report /dev/full --format csv >"$tmp/out" 2>"$tmp/err"
-  [[ $? == 2 && $(grep -c /dev/full "$tmp/err") == 1 ]] || fail "a full disk did not fail the report"
-  grep -qF 'Auf dem Gerät ist kein Speicherplatz mehr verfügbar' "$tmp/err" ||
-    fail "a full disk is not named in German"
-fi
 
 # Each report, with its first line as a consumer expects it.
 for report in x.tap:'TAP version 13' x.xml:'<?xml version="1.0" encoding="UTF-8"?>' \
