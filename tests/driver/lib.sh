@@ -102,7 +102,7 @@ driver_image() {
   if ((stale)); then
     local root=$build/root
     rm -rf "$root"
-    mkdir -p "$root"/{bin,bench,proc,sys,dev,tmp,etc,lib/modules,usr/share/terminfo/t}
+    mkdir -p "$root"/{bin,bench,proc,sys,dev,tmp,etc,lib/modules}
     cp "$DRIVER_BUSYBOX" "$root/bin/busybox"
     cp "$DRIVER_KERNEL"/*.ko "$root/lib/modules/"
     cp "$DRIVER_SOURCE"/guest/* "$root/bench/"
@@ -117,10 +117,14 @@ driver_image() {
         cp -L "$lib" "$root$lib"
       done
     done
-    local terminfo
-    terminfo=$(find /usr/share/terminfo /lib/terminfo -name tmux-256color 2>/dev/null | head -n 1)
-    [[ -n $terminfo ]] || fail "no terminfo entry tmux-256color on the host"
-    cp "$terminfo" "$root/usr/share/terminfo/t/"
+    # The serial console's terminal (the host's tmux) and the text console's.
+    local entry terminfo
+    for entry in tmux-256color linux; do
+      terminfo=$(find /usr/share/terminfo /lib/terminfo -name "$entry" 2>/dev/null | head -n 1)
+      [[ -n $terminfo ]] || fail "no terminfo entry $entry on the host"
+      mkdir -p "$root/usr/share/terminfo/${entry:0:1}"
+      cp "$terminfo" "$root/usr/share/terminfo/${entry:0:1}/"
+    done
     # The programs want a UTF-8 locale.
     mkdir -p "$root/usr/lib/locale"
     cp -r /usr/lib/locale/C.utf8 "$root/usr/lib/locale/" 2>/dev/null ||
@@ -156,16 +160,21 @@ driver_prepare() {
 
 driver_cleanup() {
   if [[ -n ${DRIVER_TMUX:-} ]]; then tmux -L "$DRIVER_TMUX" kill-server 2>/dev/null || true; fi
+  if [[ -n ${DRIVER_QEMU:-} ]]; then
+    kill "$DRIVER_QEMU" 2>/dev/null || true
+    wait "$DRIVER_QEMU" 2>/dev/null || true
+  fi
   rm -rf "$DRIVER_DIR"
 }
 
 # The QEMU command line: the guest console on ttyS0 (SERIAL0), the guest's report on ttyS1
 # (a file), an ISA parallel port at 0x378 with nothing attached, and the monitor on a socket.
+# No graphics card unless DRIVER_VGA names one (std: the text console of boot_vga).
 qemu_command() {
   local scenario=$1 serial0=$2
   shift 2
-  QEMU=(qemu-system-x86_64 -M pc -accel tcg -m 512 -nodefaults -vga none -display none
-    -no-reboot -kernel "$DRIVER_KERNEL/vmlinuz" -initrd "$DRIVER_IMAGE"
+  QEMU=(qemu-system-x86_64 -M pc -accel tcg -m 512 -nodefaults -vga "${DRIVER_VGA:-none}"
+    -display none -no-reboot -kernel "$DRIVER_KERNEL/vmlinuz" -initrd "$DRIVER_IMAGE"
     -append "console=ttyS0 quiet panic=-1 bench=$scenario $*"
     -serial "$serial0" -serial "file:$DRIVER_DIR/report"
     -chardev null,id=lpt -device isa-parallel,chardev=lpt,iobase=0x378,irq=7
@@ -201,6 +210,19 @@ boot_console() {
     "LANG=C.UTF-8 exec $command 2>$DRIVER_DIR/qemu.log"
 }
 
+# boot_vga SCENARIO [KERNEL-ARGS...]: boots the guest in the background with a standard VGA
+# card, whose text console (tty1, 80x25 in the BIOS's text mode) only the monitor sees: keys go
+# in with sendkey, pictures come out with screendump (see monitor). The serial console goes to
+# console.log; QEMU ends when the guest powers off, or at the test's end.
+boot_vga() {
+  local scenario=$1 DRIVER_VGA=std
+  shift
+  qemu_command "$scenario" "file:$DRIVER_DIR/console.log" "$@"
+  : >"$DRIVER_DIR/report"
+  "${QEMU[@]}" </dev/null >"$DRIVER_DIR/qemu.log" 2>&1 &
+  DRIVER_QEMU=$!
+}
+
 screen_text() { tmux -L "$DRIVER_TMUX" capture-pane -p -t main; }
 send_keys() { tmux -L "$DRIVER_TMUX" send-keys -t main "$@"; }
 
@@ -228,12 +250,12 @@ wait_report() {
   fail "the guest did not report '$1': $(report)"
 }
 
-# monitor_in ADDRESS: one byte read from an I/O port of the running guest, through the QEMU
-# monitor; prints it as two hex digits.
-monitor_in() {
-  command -v python3 >/dev/null || fail "python3 is needed to read the QEMU monitor"
-  python3 - "$DRIVER_DIR/monitor" "$1" <<'PYTHON'
-import re, socket, sys
+# monitor COMMAND...: the commands given to the QEMU monitor of the running guest one after
+# another, each when the one before has answered; prints the answers.
+monitor() {
+  command -v python3 >/dev/null || fail "python3 is needed to talk to the QEMU monitor"
+  python3 - "$DRIVER_DIR/monitor" "$@" <<'PYTHON'
+import socket, sys
 
 sock = socket.socket(socket.AF_UNIX)
 sock.settimeout(10)
@@ -251,10 +273,14 @@ def until_prompt():
 
 
 until_prompt()
-sock.sendall(("i /b %s\n" % sys.argv[2]).encode())
-# The answer reads "portb[0x0378] = 0x43".
-answer = re.search(r"portb\[0x[0-9a-f]+\] = 0x([0-9a-f]+)", until_prompt())
-if answer:
-    print("%02x" % int(answer.group(1), 16))
+for command in sys.argv[2:]:
+    sock.sendall((command + "\n").encode())
+    sys.stdout.write(until_prompt())
 PYTHON
+}
+
+# monitor_in ADDRESS: one byte read from an I/O port of the running guest; prints it as two
+# hex digits. The monitor answers "portb[0x0378] = 0x43".
+monitor_in() {
+  monitor "i /b $1" | tr -d '\r' | sed -n 's/.*portb\[0x[0-9a-f]*\] = 0x\([0-9a-f][0-9a-f]\).*/\1/p'
 }
