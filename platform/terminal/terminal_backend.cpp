@@ -470,7 +470,7 @@ void TerminalBackend::bell() {
   beep();
 }
 
-void TerminalBackend::read_input(int timeout_ms, std::deque<uint8_t>& keys) {
+void TerminalBackend::read_input(int timeout_ms, KeyQueue& keys) {
   check_signals();
   int wait = timeout_ms;
   if (!pending_.empty()) {
@@ -487,7 +487,9 @@ void TerminalBackend::read_input(int timeout_ms, std::deque<uint8_t>& keys) {
   const int ready = ::ppoll(&input, 1, wait < 0 ? nullptr : &timeout, &g_wait_mask);
   check_signals();
   if (ready > 0) {
-    char buffer[256];
+    // As much as the terminal's input buffer holds: a paste is read as one burst, the queue
+    // keeps what fits, and a Ctrl+C behind it is seen now.
+    char buffer[4096];
     const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (count > 0) {
       pending_.append(buffer, static_cast<std::size_t>(count));
@@ -503,20 +505,19 @@ void TerminalBackend::read_input(int timeout_ms, std::deque<uint8_t>& keys) {
   if (decoded.interrupt) end_by_signal(SIGINT);
   // Keys typed while the terminal is too small would act on a screen nobody sees.
   if (too_small()) return;
-  keys.insert(keys.end(), decoded.keys.begin(), decoded.keys.end());
+  if (keys.add(decoded.keys)) bell();
 }
 
-void TerminalBackend::poll_keys(std::deque<uint8_t>& keys) {
+void TerminalBackend::poll_keys(KeyQueue& keys) {
   read_input(0, keys);
 }
 
-void TerminalBackend::wait_for_key(std::deque<uint8_t>& keys) {
-  const std::size_t before = keys.size();
-  while (keys.size() == before)
+void TerminalBackend::wait_for_key(KeyQueue& keys) {
+  while (keys.empty())
     read_input(-1, keys);
 }
 
-void TerminalBackend::pause(std::deque<uint8_t>& keys, int ms) {
+void TerminalBackend::pause(KeyQueue& keys, int ms) {
   const uint64_t deadline = monotonic_ms() + static_cast<uint64_t>(std::max(ms, 0));
   do {
     const uint64_t now = monotonic_ms();
