@@ -33,15 +33,15 @@ class TerminalBackend : public ConsoleBackend {
 
   void present(const Screen& screen) override;
   void bell() override;
-  void poll_keys(std::deque<uint8_t>& keys) override;
-  void wait_for_key(std::deque<uint8_t>& keys) override;
-  void pause(std::deque<uint8_t>& keys, int ms) override;
+  void poll_keys(KeyQueue& keys) override;
+  void wait_for_key(KeyQueue& keys) override;
+  void pause(KeyQueue& keys, int ms) override;
   uint64_t now_ms() override { return monotonic_ms(); }
   TimeOfDay time_of_day() override;
 
  private:
   TerminalBackend();
-  void read_input(int timeout_ms, std::deque<uint8_t>& keys);
+  void read_input(int timeout_ms, KeyQueue& keys);
   void check_signals();
   void draw_cell(const Screen& screen, int x, int y, int screen_bg);
   void draw_notice();
