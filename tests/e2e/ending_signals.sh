@@ -49,4 +49,7 @@ wait_for_exit 2
 [[ $(wc -l <"$record.err") == 1 ]] || fail "standard error: $(cat "$record.err")"
 grep -qF "die Aufzeichnung '$record' bricht ab: Die Datei ist zu groß" "$record.err" ||
   fail "standard error: $(cat "$record.err")"
+# The record that did not fit is cut off again: the file ends after its last whole one.
+[[ $(tail -c 1 "$record" | od -An -c | tr -d ' ') == '\n' ]] ||
+  fail "the recording ends mid-line: $(tail -c 20 "$record")"
 echo "ok"
