@@ -22,8 +22,10 @@
 
 #include "platform/console/cp437.hpp"
 #include "platform/console/key_decoder.hpp"
+#include "platform/terminal/size_notice.hpp"
 #include "platform/terminal/terminal_colors.hpp"
 #include "platform/terminal/terminal_probe.hpp"
+#include "platform/terminal/wide_text.hpp"
 
 namespace platform {
 namespace {
@@ -114,6 +116,7 @@ struct termios g_saved_termios;
 bool g_have_saved_termios = false;
 char g_reset_sequence[256];
 std::size_t g_reset_length = 0;
+std::string g_clear_sequence;  // after endwin, on a terminal without an alternate screen
 
 // The disposition each signal had before the program took the terminal, to be put back.
 std::array<struct sigaction, NSIG> g_previous{};
@@ -148,6 +151,10 @@ void restore_terminal() {
   sigprocmask(SIG_BLOCK, &all, &before);
   curs_set(1);
   endwin();
+  if (!g_clear_sequence.empty()) {
+    std::fputs(g_clear_sequence.c_str(), stdout);
+    std::fflush(stdout);
+  }
   g_terminal_active = 0;
   sigprocmask(SIG_SETMASK, &before, nullptr);
 }
@@ -246,18 +253,6 @@ sigset_t waking_signals() {
   return set;
 }
 
-// Box characters that continue to the right, and the line that continues them when one
-// cell is drawn two terminal columns wide.
-char32_t right_continuation(char32_t glyph) {
-  static const std::u32string_view kDouble = U"═╔╚╠╦╩╬╒╘╞╤╧╪";
-  static const std::u32string_view kSingle = U"─┌└├┬┴┼╓╙╟╥╨╫";
-  static const std::u32string_view kBlocks = U"█▓▒░▄▀";
-  if (kDouble.find(glyph) != std::u32string_view::npos) return U'═';
-  if (kSingle.find(glyph) != std::u32string_view::npos) return U'─';
-  if (kBlocks.find(glyph) != std::u32string_view::npos) return glyph;
-  return U' ';
-}
-
 // The background most cells have: a terminal without colours shows it as its own, and
 // sets every other background off in reverse video.
 int dominant_background(const Screen& screen) {
@@ -326,6 +321,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(const TerminalOptions& op
     return nullptr;
   }
   const std::string reset = terminal_reset_sequence();
+  g_clear_sequence = screen_clearing_sequence();
   g_reset_length = std::min(reset.size(), sizeof g_reset_sequence);
   std::memcpy(g_reset_sequence, reset.data(), g_reset_length);
   g_terminal_active = 1;
@@ -341,16 +337,9 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(const TerminalOptions& op
   std::set_terminate(on_terminate);
 
   backend->caps_ = color_caps(has_colors() ? (start_color(), COLORS) : 0, options.own_palette);
-  // Every pair a DOS attribute can need; a terminal without them shows none.
-  if (backend->caps_.depth != ColorDepth::none && COLOR_PAIRS < 128)
-    backend->caps_ = color_caps(0, options.own_palette);
-  if (backend->caps_.depth != ColorDepth::none) {
-    for (int attr = 1; attr < 128; ++attr) {
-      const TerminalStyle style = map_attribute(static_cast<uint8_t>(attr), backend->caps_, 0);
-      init_pair(static_cast<short>(attr), static_cast<short>(style.fg),
-                static_cast<short>(style.bg));
-    }
-  }
+  backend->pairs_ = ColorPairs(COLOR_PAIRS);
+  const char* term = std::getenv("TERM");
+  backend->wide_text_ = wide_text_for(term != nullptr ? term : "", options.wide_text);
   return backend;
 }
 
@@ -378,51 +367,40 @@ void TerminalBackend::check_signals() {
 
 void TerminalBackend::draw_notice() {
   erase();
-  char notice[160];
-  std::snprintf(notice, sizeof notice,
-                "Das Terminal ist zu klein: nötig sind %d×%d Zeichen, es hat %d×%d.",
-                kNeededColumns, kRows, COLS, LINES);
-  mvaddnstr(0, 0, notice, -1);
-  addstr("\nFenster vergrößern oder mit Strg+C beenden.");
+  mvaddstr(0, 0, size_notice(kNeededColumns, kRows, COLS, LINES).c_str());
   refresh();
 }
 
 void TerminalBackend::draw_cell(const Screen& screen, int x, int y, int screen_bg) {
-  const Cell cell = screen.at(x, y);
+  Cell cell = screen.at(x, y);
+  char32_t glyph = cp437_to_unicode(cell.ch);
+  // Black on black is drawn as a blank in grey on black, which looks the same.
+  if ((cell.attr & 0x7F) == 0) {
+    cell.attr = 0x07;
+    glyph = U' ';
+  }
   const TerminalStyle style = map_attribute(cell.attr, caps_, screen_bg);
   attr_t attrs = A_NORMAL;
   if (style.bold) attrs |= A_BOLD;
   if (style.reverse) attrs |= A_REVERSE;
-  char32_t glyph = cp437_to_unicode(cell.ch);
-  // The pairs are numbered by attribute without its blink bit; pair 0 is the terminal's own,
-  // so black on black is drawn as a blank in grey on black, which looks the same.
-  int pair = cell.attr & 0x7F;
-  if (pair == 0) {
-    pair = 0x07;
-    glyph = U' ';
-  }
-  if (caps_.depth == ColorDepth::none) pair = 0;
-  cchar_t cc;
-  if (screen.width == kNeededColumns) {
-    const wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
-    setcchar(&cc, text, attrs, static_cast<short>(pair), nullptr);
-    mvadd_wch(y - 1, x - 1, &cc);
-    return;
+  short pair = 0;
+  if (caps_.depth != ColorDepth::none) {
+    const ColorPairs::Pair given = pairs_.pair_for(style.fg, style.bg);
+    if (given.is_new)
+      init_pair(given.number, static_cast<short>(style.fg), static_cast<short>(style.bg));
+    pair = given.number;
   }
   // 40 columns: each cell is two terminal columns wide, so the screen keeps its shape.
-  const int column = (x - 1) * 2;
-  if (glyph > U' ' && glyph < 0x7F) {
-    const wchar_t text[2] = {static_cast<wchar_t>(glyph - 0x21 + 0xFF01), L'\0'};
-    setcchar(&cc, text, attrs, static_cast<short>(pair), nullptr);
-    mvadd_wch(y - 1, column, &cc);
-    return;
+  const bool wide = screen.width != kNeededColumns;
+  const std::array<char32_t, 2> columns =
+      wide ? wide_cell(glyph, wide_text_) : std::array<char32_t, 2>{glyph, 0};
+  const int column = wide ? (x - 1) * 2 : x - 1;
+  for (int i = 0; i < 2 && columns[i] != 0; ++i) {
+    const wchar_t text[2] = {static_cast<wchar_t>(columns[i]), L'\0'};
+    cchar_t cc;
+    setcchar(&cc, text, attrs, pair, nullptr);
+    mvadd_wch(y - 1, column + i, &cc);
   }
-  const wchar_t first[2] = {static_cast<wchar_t>(glyph), L'\0'};
-  const wchar_t second[2] = {static_cast<wchar_t>(right_continuation(glyph)), L'\0'};
-  setcchar(&cc, first, attrs, static_cast<short>(pair), nullptr);
-  mvadd_wch(y - 1, column, &cc);
-  setcchar(&cc, second, attrs, static_cast<short>(pair), nullptr);
-  mvadd_wch(y - 1, column + 1, &cc);
 }
 
 void TerminalBackend::present(const Screen& screen) {

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/console/console.hpp"
 #include "platform/terminal/terminal_colors.hpp"
+#include "platform/terminal/wide_text.hpp"
 
 namespace platform {
 
@@ -17,6 +19,8 @@ struct TerminalOptions {
   // Draw with the terminal's own 16 colours, as its theme paints them, instead of the PC's
   // palette from the 256-colour table.
   bool own_palette = false;
+  // The form of a 40-column cell's letters; unset: by the terminal's type.
+  std::optional<WideText> wide_text;
 };
 
 class TerminalBackend : public ConsoleBackend {
@@ -56,6 +60,8 @@ class TerminalBackend : public ConsoleBackend {
   bool asked_for_size_ = false;  // the terminal was asked to grow since it became too small
   int shown_bg_ = 0;             // the screen background the shown cells were styled for
   ColorCaps caps_;
+  ColorPairs pairs_{0};
+  WideText wide_text_ = WideText::fullwidth;
 };
 
 }  // namespace platform

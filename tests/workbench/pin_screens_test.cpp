@@ -158,6 +158,13 @@ TEST_F(PinAssignment, EntriesFillTheBitsInTurnAsTyped) {
        {5, 11, 12, 13, 14, 15, 16, 17},
        8,
        "5"},
+      // Nothing is typed over the taken-back 5: its cell must be blanked by the echo itself.
+      {"a digit taken back with Backspace is blanked on the screen",
+       "15\b\r",
+       false,
+       {1, 11, 12, 13, 14, 15, 16, 17},
+       2,
+       "1"},
       {"stored as typed, no check",
        "0 -3 99 25 32767 -32768 18 4\rq",
        true,
