@@ -37,6 +37,7 @@ start() {  # start [ARGS...]: the program up to the screen whose colours are che
   case $(basename "$prog") in
     portlupe) wait_for "Masseleitung" ;;
     mervolt) wait_for "╚═══" ;;
+    kordane) wait_for "Geben Sie Zahl A" ;;
     tavrin)
       wait_for "Mit belibiger Taste weiter..."
       send_keys Space
@@ -79,6 +80,9 @@ for E2E_TERM in "${terms[@]}"; do
       else
         expect_screen "║ Ａｕｔｏｒ．．．"
       fi
+      ;;
+    kordane)
+      expect_colors "$(bright_on 7 231 4 19)Geben Sie Zahl A"
       ;;
   esac
   stop
