@@ -31,6 +31,16 @@ uint16_t port_base(const platform::PortBus& bus) {
   return bus.peek(0x0040, 0x0008);
 }
 
+void read_status(platform::PortBus& bus, uint16_t base, Reading& reading) {
+  reading.status = static_cast<uint8_t>(bus.inport(static_cast<uint16_t>(base + 1)));
+}
+
+void read_control(platform::PortBus& bus, uint16_t base, Reading& reading) {
+  const uint16_t word = bus.inport(static_cast<uint16_t>(base + 2));
+  reading.control = static_cast<uint8_t>(word);
+  reading.above_control = static_cast<uint8_t>(word >> 8);
+}
+
 bool pin_level(const Reading& r, int pin) {
   switch (platform::connector::place_of(pin).reg) {
     case platform::Reg::status:

@@ -61,6 +61,11 @@ std::vector<Exercise> exercises(const Wiring& wiring);
 // The port base as the programs find it: the BIOS's LPT1 word.
 uint16_t port_base(const platform::PortBus& bus);
 
+// The reads a program's own order is made of: the status register (the low byte of the word
+// at base + 1), and the control register with the byte above it (the word at base + 2).
+void read_status(platform::PortBus& bus, uint16_t base, Reading& reading);
+void read_control(platform::PortBus& bus, uint16_t base, Reading& reading);
+
 // The level of a status or control pin (1, 10-17) that a reading shows, the port's
 // inverters taken out.
 bool pin_level(const Reading& reading, int pin);

@@ -15,7 +15,6 @@ using circuitcheck::Exercise;
 using circuitcheck::Op;
 using circuitcheck::Reading;
 
-constexpr uint16_t kStatusOffset = 1;
 constexpr uint16_t kControlOffset = 2;
 
 void send(platform::PortBus& bus, uint16_t base, const Exercise& e) {
@@ -28,10 +27,8 @@ void send(platform::PortBus& bus, uint16_t base, const Exercise& e) {
 // The sign first, as the whole word at base + 2, then the answer.
 Reading read(platform::PortBus& bus, uint16_t base) {
   Reading r;
-  const uint16_t word = bus.inport(static_cast<uint16_t>(base + kControlOffset));
-  r.control = static_cast<uint8_t>(word);
-  r.above_control = static_cast<uint8_t>(word >> 8);
-  r.status = static_cast<uint8_t>(bus.inport(static_cast<uint16_t>(base + kStatusOffset)));
+  circuitcheck::read_control(bus, base, r);
+  circuitcheck::read_status(bus, base, r);
   return r;
 }
 

@@ -51,7 +51,8 @@ std::string check_usage(const ProgramInfo& info) {
 void print_help(const ProgramInfo& info) {
   std::printf(
       "Aufruf: %s [--port SPEC] [--any-base] [--circuit NAME] [--fault PIN=0|1|swap:P,Q]...\n"
-      "        %*s [--terminal-palette] [--record DATEI [--record-timescale EINHEIT]]\n"
+      "        %*s [--terminal-palette] [--wide-text FORM]\n"
+      "        %*s [--record DATEI [--record-timescale EINHEIT]]\n"
       "%s"
       "        %s --ports | --help | --version\n"
       "%s\n"
@@ -59,7 +60,9 @@ void print_help(const ProgramInfo& info) {
       "  --port SPEC      der Parallelport, an dem die Schaltung hängt:\n"
       "                     sim                  die simulierte Bank (Vorgabe)\n"
       "                     raw:BASIS[:DATEI]    die Register direkt über /dev/port (root oder\n"
-      "                                          CAP_SYS_RAWIO); BASIS hexadezimal, z. B. raw:378\n"
+      "                                          CAP_SYS_RAWIO); BASIS hexadezimal, z. B. raw:378;\n"
+      "                                          DATEI statt /dev/port: eine gewöhnliche Datei von\n"
+      "                                          genau 64 KiB als Portbereich (truncate -s 64K)\n"
       "                     ppdev:/dev/parportN  über den ppdev-Treiber (Gruppe lp); liest die\n"
       "                                          Steuerleitungen nicht zurück: das Vorzeichen an\n"
       "                                          Pin 14 ist dort nicht zu sehen\n"
@@ -70,6 +73,10 @@ void print_help(const ProgramInfo& info) {
       "                   Parallelport meldet (Vorsicht: dort sitzt ein anderes Gerät)\n"
       "  --terminal-palette  die 16 Farben des Terminals, wie sein Farbschema sie zeigt, statt\n"
       "                   der PC-Farben (ebenso TAVRIN_PALETTE=terminal)\n"
+      "  --wide-text FORM die Zeichen im 40-Spalten-Bild: fullwidth (Vollbreitenformen, die\n"
+      "                   Vorgabe) oder spaced (Zeichen und Leerzeichen, die Vorgabe auf der\n"
+      "                   Linux-Konsole, deren Schrift keine Vollbreitenformen hat); ebenso\n"
+      "                   TAVRIN_WIDE_TEXT=FORM\n"
       "  --circuit NAME   die Schaltung der simulierten Bank: adder, adder-bcd, workbench,\n"
       "                   speed oder none (Vorgabe hier: %s)\n"
       "  --fault PIN=0|1  hält einen Pin (1-17) der simulierten Bank fest auf 0 oder 1,\n"
@@ -86,8 +93,9 @@ void print_help(const ProgramInfo& info) {
       "%s"
       "Strg+C beendet das Programm jederzeit. Das Terminal braucht 80×25 Zeichen.\n",
       info.name, static_cast<int>(std::strlen(info.name)), "",
-      info.check ? check_usage(info).c_str() : "", info.name, info.summary,
-      circuit_name(info.default_circuit), info.check ? kCheckHelp : "", info.keys);
+      static_cast<int>(std::strlen(info.name)), "", info.check ? check_usage(info).c_str() : "",
+      info.name, info.summary, circuit_name(info.default_circuit), info.check ? kCheckHelp : "",
+      info.keys);
 }
 
 // One line on standard error, in the program's name.
@@ -268,6 +276,12 @@ int run_program_with_descriptors(int argc, char** argv, const ProgramInfo& info,
   TerminalOptions terminal;
   if (const char* palette = std::getenv("TAVRIN_PALETTE"))
     terminal.own_palette = std::string_view(palette) == "terminal";
+  if (const char* wide = std::getenv("TAVRIN_WIDE_TEXT"); wide != nullptr && *wide != '\0') {
+    terminal.wide_text = parse_wide_text(wide);
+    if (!terminal.wide_text)
+      return usage_error(
+          info, "TAVRIN_WIDE_TEXT=" + std::string(wide) + ": erwartet fullwidth oder spaced");
+  }
 
   bool check = false;
   bool check_options_given = false;
@@ -290,7 +304,8 @@ int run_program_with_descriptors(int argc, char** argv, const ProgramInfo& info,
     kFormat,
     kRecord,
     kRecordTimescale,
-    kLabel
+    kLabel,
+    kWideText
   };
   static const struct option kOptions[] = {
       {"port", required_argument, nullptr, kPort},
@@ -308,6 +323,7 @@ int run_program_with_descriptors(int argc, char** argv, const ProgramInfo& info,
       {"record", required_argument, nullptr, kRecord},
       {"record-timescale", required_argument, nullptr, kRecordTimescale},
       {"label", required_argument, nullptr, kLabel},
+      {"wide-text", required_argument, nullptr, kWideText},
       {nullptr, 0, nullptr, 0},
   };
   // The messages are the program's own, in German: getopt's stay off.
@@ -330,6 +346,12 @@ int run_program_with_descriptors(int argc, char** argv, const ProgramInfo& info,
         break;
       case kTerminalPalette:
         terminal.own_palette = true;
+        break;
+      case kWideText:
+        terminal.wide_text = parse_wide_text(optarg);
+        if (!terminal.wide_text)
+          return usage_error(info, "--wide-text erwartet fullwidth oder spaced, nicht '" +
+                                       std::string(optarg) + "'");
         break;
       case kPort:
         port_text = optarg;

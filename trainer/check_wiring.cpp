@@ -14,7 +14,6 @@ using circuitcheck::Exercise;
 using circuitcheck::Op;
 using circuitcheck::Reading;
 
-constexpr uint16_t kStatusOffset = 1;
 constexpr uint16_t kControlOffset = 2;
 constexpr int16_t kMinus = 0;
 constexpr int16_t kPlus = 2;
@@ -32,10 +31,8 @@ void send(platform::PortBus& bus, uint16_t base, const Exercise& e) {
 // As holen: the status first, then the control register.
 Reading read(platform::PortBus& bus, uint16_t base) {
   Reading r;
-  r.status = static_cast<uint8_t>(bus.inport(static_cast<uint16_t>(base + kStatusOffset)));
-  const uint16_t word = bus.inport(static_cast<uint16_t>(base + kControlOffset));
-  r.control = static_cast<uint8_t>(word);
-  r.above_control = static_cast<uint8_t>(word >> 8);
+  circuitcheck::read_status(bus, base, r);
+  circuitcheck::read_control(bus, base, r);
   return r;
 }
 

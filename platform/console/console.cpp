@@ -198,9 +198,7 @@ int Console::getch() {
     present();
     backend_.wait_for_key(keys_);
   }
-  const int key = keys_.front();
-  keys_.pop_front();
-  return key;
+  return keys_.take();
 }
 
 bool Console::kbhit() {

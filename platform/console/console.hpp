@@ -6,9 +6,10 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <string>
 #include <string_view>
+
+#include "platform/console/key_queue.hpp"
 
 namespace platform {
 
@@ -38,18 +39,19 @@ struct TimeOfDay {
 };
 
 // What a console needs from the outside world. Input arrives as key codes already decoded
-// (an extended key as 0 and its scan code).
+// (an extended key as 0 and its scan code), into the console's bounded queue; the backend
+// rings the bell when the queue says a burst of keys found it full.
 class ConsoleBackend {
  public:
   virtual ~ConsoleBackend() = default;
   virtual void present(const Screen& screen) = 0;
   virtual void bell() = 0;
-  // Appends the keys that have arrived, without waiting.
-  virtual void poll_keys(std::deque<uint8_t>& keys) = 0;
-  // Waits until at least one key has arrived and appends it.
-  virtual void wait_for_key(std::deque<uint8_t>& keys) = 0;
-  // Lets `ms` milliseconds pass, appending the keys that arrive meanwhile.
-  virtual void pause(std::deque<uint8_t>& keys, int ms) = 0;
+  // Adds the keys that have arrived, without waiting.
+  virtual void poll_keys(KeyQueue& keys) = 0;
+  // Waits until a key is in the queue (it is called with none there).
+  virtual void wait_for_key(KeyQueue& keys) = 0;
+  // Lets `ms` milliseconds pass, adding the keys that arrive meanwhile.
+  virtual void pause(KeyQueue& keys, int ms) = 0;
   virtual uint64_t now_ms() = 0;
   virtual TimeOfDay time_of_day() = 0;
 };
@@ -104,9 +106,9 @@ class Console {
   Screen screen_;
   int mode_ = C80;
   int win_left_ = 1, win_top_ = 1, win_right_ = kMaxColumns, win_bottom_ = kRows;
-  int fg_ = 7, bg_ = 0;       // a PC text screen starts light grey on black
-  std::deque<uint8_t> keys_;  // typed keys not yet read by getch
-  std::string line_;          // the last line typed for scanf; unread from line_pos_ on
+  int fg_ = 7, bg_ = 0;  // a PC text screen starts light grey on black
+  KeyQueue keys_;        // typed keys not yet read by getch
+  std::string line_;     // the last line typed for scanf; unread from line_pos_ on
   std::size_t line_pos_ = 0;
 };
 

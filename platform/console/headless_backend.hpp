@@ -19,8 +19,13 @@ struct InputExhausted : std::runtime_error {
 
 class HeadlessBackend : public ConsoleBackend {
  public:
-  // Key bytes that are there to be read from now on (after the keys typed before them).
+  // Key bytes that are there to be read from now on (after the keys typed before them), all
+  // at once as typed ahead: what the console's queue has no room for is dropped.
   void type(std::string_view keys);
+  // Key bytes typed one key at a time (an extended key's 0 and scan code together), each once
+  // the program has read every key before it, as a person waits for the screen's answer: a
+  // script longer than the queue holds, for a whole session.
+  void type_one_by_one(std::string_view keys);
   // An extended key: 0, then its scan code.
   void type_extended(uint8_t scan_code);
   // Key bytes that arrive once the virtual clock has reached `at_ms`.
@@ -37,9 +42,9 @@ class HeadlessBackend : public ConsoleBackend {
     last_presented_ = screen;
   }
   void bell() override { ++bells_; }
-  void poll_keys(std::deque<uint8_t>& keys) override;
-  void wait_for_key(std::deque<uint8_t>& keys) override;
-  void pause(std::deque<uint8_t>& keys, int ms) override;
+  void poll_keys(KeyQueue& keys) override;
+  void wait_for_key(KeyQueue& keys) override;
+  void pause(KeyQueue& keys, int ms) override;
   uint64_t now_ms() override { return now_ms_; }
   TimeOfDay time_of_day() override;
 
@@ -55,8 +60,10 @@ class HeadlessBackend : public ConsoleBackend {
   struct ScriptedKey {
     uint64_t at_ms;
     uint8_t code;
+    bool one_by_one = false;
   };
-  void deliver_due(std::deque<uint8_t>& keys);
+  void add_to_script(std::string_view keys, bool one_by_one);
+  void deliver_due(KeyQueue& keys);
 
   std::deque<ScriptedKey> script_;
   uint64_t now_ms_ = 0;

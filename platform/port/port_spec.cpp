@@ -112,7 +112,9 @@ bool open_port(const PortSpec& spec, const SimOptions& sim, std::function<uint64
       break;
     }
     case PortSpec::Kind::raw: {
-      auto port = RawPort::open(spec.base, spec.path, spec.any_base, error);
+      RawPortOptions options;
+      options.any_base = spec.any_base;
+      auto port = RawPort::open(spec.base, spec.path, options, error);
       if (!port) return false;
       opened.backend = std::move(port);
       opened.base = spec.base;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,17 +11,31 @@
 
 namespace platform {
 
+struct RawPortOptions {
+  // Over /dev/port, take a base the machine does not report as a parallel port.
+  bool any_base = false;
+  // Called after the file has been examined and found fit and before it is opened for
+  // reading and writing; tests change what the name refers to at that moment.
+  std::function<void()> between_check_and_open;
+};
+
 class RawPort : public PortBackend {
  public:
   // The name of the option that lets /dev/port reach a base the machine does not report as
   // a parallel port.
   static constexpr const char* kAnyBaseOption = "--any-base";
 
-  // Opens `path`, which must be /dev/port or a regular file. Over /dev/port only a base the
-  // machine reports as a parallel port (or an ISA LPT base) is opened, unless `any_base`.
-  // On failure returns nullptr and sets `error` to one line naming the file and the fix.
-  static std::unique_ptr<RawPort> open(uint16_t base, const std::string& path, bool any_base,
-                                       std::string& error);
+  // The size of the I/O port space, and so of a regular file standing in for it.
+  static constexpr long kPortSpaceSize = 0x10000;
+
+  // Opens `path`, which must be /dev/port or a regular file of kPortSpaceSize bytes outside
+  // the kernel's own file systems (procfs, sysfs, debugfs, tracefs, securityfs, cgroupfs).
+  // Over /dev/port only a base the machine reports as a parallel port (or an ISA LPT base)
+  // is opened, unless `options.any_base`. What is opened is the object examined, whatever
+  // the name comes to refer to meanwhile. On failure returns nullptr and sets `error` to one
+  // line naming the file and the fix.
+  static std::unique_ptr<RawPort> open(uint16_t base, const std::string& path,
+                                       const RawPortOptions& options, std::string& error);
   ~RawPort() override;
   RawPort(const RawPort&) = delete;
   RawPort& operator=(const RawPort&) = delete;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -21,8 +22,10 @@
 
 #include "platform/console/cp437.hpp"
 #include "platform/console/key_decoder.hpp"
+#include "platform/terminal/size_notice.hpp"
 #include "platform/terminal/terminal_colors.hpp"
 #include "platform/terminal/terminal_probe.hpp"
+#include "platform/terminal/wide_text.hpp"
 
 namespace platform {
 namespace {
@@ -32,13 +35,75 @@ constexpr int kNeededColumns = 80;
 // xterm's window operation "resize to 25 rows and 80 columns", honoured by xterm and VTE.
 constexpr char kAskForSize[] = "\x1b[8;25;80t";
 
-// The signals that end the program (with the terminal given back) and the one that resizes
-// it. They stay blocked except while the program waits, and the wait lets them in
-// atomically, so none can slip in between the check and the wait.
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-// Signals of a fault: the terminal is given back by async-signal-safe calls, then the
-// default action runs, so the status and any core dump stay true.
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// What becomes of each signal while the program has the terminal. Every signal whose default
+// action ends the process is here (the real-time ones are added by for_each_signal), so that
+// none leaves the terminal raw.
+enum class Course {
+  // Ends the program at its next wait, the terminal given back by the terminal library. Blocked
+  // except while the program waits, and the wait lets them in atomically, so none can slip in
+  // between the check and the wait.
+  at_wait,
+  // The terminal is given back at once by async-signal-safe calls, then the default action
+  // runs, so the status (128 + n) and any core dump stay true: the faults, and every other
+  // signal that would end the process.
+  at_once,
+  // A write past the file-size limit fails with EFBIG instead of killing the process, so that
+  // the program reports it (a recording that breaks off) and ends on its own.
+  ignored,
+  resize,
+};
+
+struct SignalCourse {
+  int sig;
+  Course course;
+};
+
+constexpr SignalCourse kSignals[] = {
+    // The usual ways to end a program from outside: kill, a terminal that closes.
+    {SIGTERM, Course::at_wait},
+    {SIGHUP, Course::at_wait},
+    {SIGINT, Course::at_wait},
+    {SIGQUIT, Course::at_wait},
+    {SIGWINCH, Course::resize},
+    {SIGXFSZ, Course::ignored},
+    // Faults, and the rest of those whose default ends the process.
+    {SIGSEGV, Course::at_once},
+    {SIGBUS, Course::at_once},
+    {SIGFPE, Course::at_once},
+    {SIGILL, Course::at_once},
+    {SIGABRT, Course::at_once},
+    {SIGTRAP, Course::at_once},
+    {SIGSYS, Course::at_once},
+    {SIGXCPU, Course::at_once},
+    {SIGUSR1, Course::at_once},
+    {SIGUSR2, Course::at_once},
+    {SIGALRM, Course::at_once},
+    {SIGPIPE, Course::at_once},
+    {SIGVTALRM, Course::at_once},
+    {SIGPROF, Course::at_once},
+#ifdef SIGIO  // also SIGPOLL
+    {SIGIO, Course::at_once},
+#endif
+#ifdef SIGPWR
+    {SIGPWR, Course::at_once},
+#endif
+#ifdef SIGSTKFLT
+    {SIGSTKFLT, Course::at_once},
+#endif
+#ifdef SIGEMT
+    {SIGEMT, Course::at_once},
+#endif
+};
+
+// Calls f(signal, course) for each signal of the table and each real-time signal (whose
+// numbers the C library decides at run time).
+template <typename F>
+void for_each_signal(F&& f) {
+  for (const SignalCourse& entry : kSignals)
+    f(entry.sig, entry.course);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+    f(sig, Course::at_once);
+}
 
 volatile std::sig_atomic_t g_ending_signal = 0;
 volatile std::sig_atomic_t g_resized = 0;
@@ -51,6 +116,11 @@ struct termios g_saved_termios;
 bool g_have_saved_termios = false;
 char g_reset_sequence[256];
 std::size_t g_reset_length = 0;
+std::string g_clear_sequence;  // after endwin, on a terminal without an alternate screen
+
+// The disposition each signal had before the program took the terminal, to be put back.
+std::array<struct sigaction, NSIG> g_previous{};
+std::array<bool, NSIG> g_installed{};
 
 void on_ending_signal(int sig) {
   g_ending_signal = sig;
@@ -71,11 +141,22 @@ void restore_terminal_from_handler() {
   if (g_have_saved_termios) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
 }
 
+// A signal that would give the terminal back from its handler is held off until the terminal
+// library is done: cut off in the middle, it would find the terminal no longer active and
+// leave it as the library had left it.
 void restore_terminal() {
   if (g_terminal_active == 0) return;
-  g_terminal_active = 0;
+  sigset_t all, before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
   curs_set(1);
   endwin();
+  if (!g_clear_sequence.empty()) {
+    std::fputs(g_clear_sequence.c_str(), stdout);
+    std::fflush(stdout);
+  }
+  g_terminal_active = 0;
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 // Lets the default action of `sig` happen now.
@@ -92,7 +173,7 @@ void restore_terminal() {
   _exit(128 + sig);  // a signal whose default is to be ignored
 }
 
-void on_fatal_signal(int sig) {
+void on_signal_at_once(int sig) {
   restore_terminal_from_handler();
   die_by(sig);
 }
@@ -118,42 +199,58 @@ void on_terminate() {
   std::abort();
 }
 
-// A signal that was ignored when the program started (nohup) stays ignored.
-void install(int sig, void (*handler)(int)) {
-  struct sigaction old {};
-  if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a signal must wake a blocked wait
-  sigaction(sig, &action, nullptr);
+using Handler = void (*)(int);
+
+Handler handler_for(Course course) {
+  switch (course) {
+    case Course::at_wait:
+      return on_ending_signal;
+    case Course::at_once:
+      return on_signal_at_once;
+    case Course::ignored:
+      return SIG_IGN;
+    case Course::resize:
+      return on_resize;
+  }
+  return SIG_DFL;
 }
 
-void uninstall(int sig) {
-  struct sigaction old {};
-  if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
-  signal(sig, SIG_DFL);
+// A signal that was ignored when the program started (nohup) stays ignored.
+void install(int sig, Course course) {
+  struct sigaction previous {};
+  if (sigaction(sig, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_handler = handler_for(course);
+  // While one handler gives the terminal back, no other signal cuts in.
+  if (course == Course::at_once)
+    sigfillset(&action.sa_mask);
+  else
+    sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a signal must wake a blocked wait
+  if (sigaction(sig, &action, &previous) != 0) return;
+  g_previous[static_cast<std::size_t>(sig)] = previous;
+  g_installed[static_cast<std::size_t>(sig)] = true;
+}
+
+// Puts back what the signal had before, unless the program has meanwhile set a handler of
+// its own. SIGXFSZ stays ignored: files are written after the terminal is given back too (the
+// recording's last line), and a write past the limit must fail there as well.
+void uninstall(int sig, Course course) {
+  if (!g_installed[static_cast<std::size_t>(sig)] || course == Course::ignored) return;
+  g_installed[static_cast<std::size_t>(sig)] = false;
+  struct sigaction current {};
+  if (sigaction(sig, nullptr, &current) != 0) return;
+  if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == handler_for(course))
+    sigaction(sig, &g_previous[static_cast<std::size_t>(sig)], nullptr);
 }
 
 sigset_t waking_signals() {
   sigset_t set;
   sigemptyset(&set);
-  for (int sig : kEndingSignals)
-    sigaddset(&set, sig);
-  sigaddset(&set, SIGWINCH);
+  for_each_signal([&set](int sig, Course course) {
+    if (course == Course::at_wait || course == Course::resize) sigaddset(&set, sig);
+  });
   return set;
-}
-
-// Box characters that continue to the right, and the line that continues them when one
-// cell is drawn two terminal columns wide.
-char32_t right_continuation(char32_t glyph) {
-  static const std::u32string_view kDouble = U"═╔╚╠╦╩╬╒╘╞╤╧╪";
-  static const std::u32string_view kSingle = U"─┌└├┬┴┼╓╙╟╥╨╫";
-  static const std::u32string_view kBlocks = U"█▓▒░▄▀";
-  if (kDouble.find(glyph) != std::u32string_view::npos) return U'═';
-  if (kSingle.find(glyph) != std::u32string_view::npos) return U'─';
-  if (kBlocks.find(glyph) != std::u32string_view::npos) return glyph;
-  return U' ';
 }
 
 // The background most cells have: a terminal without colours shows it as its own, and
@@ -224,6 +321,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(const TerminalOptions& op
     return nullptr;
   }
   const std::string reset = terminal_reset_sequence();
+  g_clear_sequence = screen_clearing_sequence();
   g_reset_length = std::min(reset.size(), sizeof g_reset_sequence);
   std::memcpy(g_reset_sequence, reset.data(), g_reset_length);
   g_terminal_active = 1;
@@ -235,33 +333,20 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(const TerminalOptions& op
 
   const sigset_t waking = waking_signals();
   sigprocmask(SIG_BLOCK, &waking, &g_wait_mask);
-  for (int sig : kEndingSignals)
-    install(sig, on_ending_signal);
-  install(SIGWINCH, on_resize);
-  for (int sig : kFatalSignals)
-    install(sig, on_fatal_signal);
+  for_each_signal(install);
   std::set_terminate(on_terminate);
 
   backend->caps_ = color_caps(has_colors() ? (start_color(), COLORS) : 0, options.own_palette);
-  // Every pair a DOS attribute can need; a terminal without them shows none.
-  if (backend->caps_.depth != ColorDepth::none && COLOR_PAIRS < 128)
-    backend->caps_ = color_caps(0, options.own_palette);
-  if (backend->caps_.depth != ColorDepth::none) {
-    for (int attr = 1; attr < 128; ++attr) {
-      const TerminalStyle style = map_attribute(static_cast<uint8_t>(attr), backend->caps_, 0);
-      init_pair(static_cast<short>(attr), static_cast<short>(style.fg),
-                static_cast<short>(style.bg));
-    }
-  }
+  backend->pairs_ = ColorPairs(COLOR_PAIRS);
+  const char* term = std::getenv("TERM");
+  backend->wide_text_ = wide_text_for(term != nullptr ? term : "", options.wide_text);
   return backend;
 }
 
 TerminalBackend::~TerminalBackend() {
   restore_terminal();
-  // Signals that came meanwhile now take their default course, with the terminal restored.
-  for (int sig : kEndingSignals)
-    uninstall(sig);
-  uninstall(SIGWINCH);
+  // Signals that came meanwhile now take the course they had before, with the terminal restored.
+  for_each_signal(uninstall);
   sigprocmask(SIG_SETMASK, &g_wait_mask, nullptr);
 }
 
@@ -282,51 +367,40 @@ void TerminalBackend::check_signals() {
 
 void TerminalBackend::draw_notice() {
   erase();
-  char notice[160];
-  std::snprintf(notice, sizeof notice,
-                "Das Terminal ist zu klein: nötig sind %d×%d Zeichen, es hat %d×%d.",
-                kNeededColumns, kRows, COLS, LINES);
-  mvaddnstr(0, 0, notice, -1);
-  addstr("\nFenster vergrößern oder mit Strg+C beenden.");
+  mvaddstr(0, 0, size_notice(kNeededColumns, kRows, COLS, LINES).c_str());
   refresh();
 }
 
 void TerminalBackend::draw_cell(const Screen& screen, int x, int y, int screen_bg) {
-  const Cell cell = screen.at(x, y);
+  Cell cell = screen.at(x, y);
+  char32_t glyph = cp437_to_unicode(cell.ch);
+  // Black on black is drawn as a blank in grey on black, which looks the same.
+  if ((cell.attr & 0x7F) == 0) {
+    cell.attr = 0x07;
+    glyph = U' ';
+  }
   const TerminalStyle style = map_attribute(cell.attr, caps_, screen_bg);
   attr_t attrs = A_NORMAL;
   if (style.bold) attrs |= A_BOLD;
   if (style.reverse) attrs |= A_REVERSE;
-  char32_t glyph = cp437_to_unicode(cell.ch);
-  // The pairs are numbered by attribute without its blink bit; pair 0 is the terminal's own,
-  // so black on black is drawn as a blank in grey on black, which looks the same.
-  int pair = cell.attr & 0x7F;
-  if (pair == 0) {
-    pair = 0x07;
-    glyph = U' ';
-  }
-  if (caps_.depth == ColorDepth::none) pair = 0;
-  cchar_t cc;
-  if (screen.width == kNeededColumns) {
-    const wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
-    setcchar(&cc, text, attrs, static_cast<short>(pair), nullptr);
-    mvadd_wch(y - 1, x - 1, &cc);
-    return;
+  short pair = 0;
+  if (caps_.depth != ColorDepth::none) {
+    const ColorPairs::Pair given = pairs_.pair_for(style.fg, style.bg);
+    if (given.is_new)
+      init_pair(given.number, static_cast<short>(style.fg), static_cast<short>(style.bg));
+    pair = given.number;
   }
   // 40 columns: each cell is two terminal columns wide, so the screen keeps its shape.
-  const int column = (x - 1) * 2;
-  if (glyph > U' ' && glyph < 0x7F) {
-    const wchar_t text[2] = {static_cast<wchar_t>(glyph - 0x21 + 0xFF01), L'\0'};
-    setcchar(&cc, text, attrs, static_cast<short>(pair), nullptr);
-    mvadd_wch(y - 1, column, &cc);
-    return;
+  const bool wide = screen.width != kNeededColumns;
+  const std::array<char32_t, 2> columns =
+      wide ? wide_cell(glyph, wide_text_) : std::array<char32_t, 2>{glyph, 0};
+  const int column = wide ? (x - 1) * 2 : x - 1;
+  for (int i = 0; i < 2 && columns[i] != 0; ++i) {
+    const wchar_t text[2] = {static_cast<wchar_t>(columns[i]), L'\0'};
+    cchar_t cc;
+    setcchar(&cc, text, attrs, pair, nullptr);
+    mvadd_wch(y - 1, column + i, &cc);
   }
-  const wchar_t first[2] = {static_cast<wchar_t>(glyph), L'\0'};
-  const wchar_t second[2] = {static_cast<wchar_t>(right_continuation(glyph)), L'\0'};
-  setcchar(&cc, first, attrs, static_cast<short>(pair), nullptr);
-  mvadd_wch(y - 1, column, &cc);
-  setcchar(&cc, second, attrs, static_cast<short>(pair), nullptr);
-  mvadd_wch(y - 1, column + 1, &cc);
 }
 
 void TerminalBackend::present(const Screen& screen) {
@@ -374,7 +448,7 @@ void TerminalBackend::bell() {
   beep();
 }
 
-void TerminalBackend::read_input(int timeout_ms, std::deque<uint8_t>& keys) {
+void TerminalBackend::read_input(int timeout_ms, KeyQueue& keys) {
   check_signals();
   int wait = timeout_ms;
   if (!pending_.empty()) {
@@ -391,7 +465,9 @@ void TerminalBackend::read_input(int timeout_ms, std::deque<uint8_t>& keys) {
   const int ready = ::ppoll(&input, 1, wait < 0 ? nullptr : &timeout, &g_wait_mask);
   check_signals();
   if (ready > 0) {
-    char buffer[256];
+    // As much as the terminal's input buffer holds: a paste is read as one burst, the queue
+    // keeps what fits, and a Ctrl+C behind it is seen now.
+    char buffer[4096];
     const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (count > 0) {
       pending_.append(buffer, static_cast<std::size_t>(count));
@@ -407,20 +483,19 @@ void TerminalBackend::read_input(int timeout_ms, std::deque<uint8_t>& keys) {
   if (decoded.interrupt) end_by_signal(SIGINT);
   // Keys typed while the terminal is too small would act on a screen nobody sees.
   if (too_small()) return;
-  keys.insert(keys.end(), decoded.keys.begin(), decoded.keys.end());
+  if (keys.add(decoded.keys)) bell();
 }
 
-void TerminalBackend::poll_keys(std::deque<uint8_t>& keys) {
+void TerminalBackend::poll_keys(KeyQueue& keys) {
   read_input(0, keys);
 }
 
-void TerminalBackend::wait_for_key(std::deque<uint8_t>& keys) {
-  const std::size_t before = keys.size();
-  while (keys.size() == before)
+void TerminalBackend::wait_for_key(KeyQueue& keys) {
+  while (keys.empty())
     read_input(-1, keys);
 }
 
-void TerminalBackend::pause(std::deque<uint8_t>& keys, int ms) {
+void TerminalBackend::pause(KeyQueue& keys, int ms) {
   const uint64_t deadline = monotonic_ms() + static_cast<uint64_t>(std::max(ms, 0));
   do {
     const uint64_t now = monotonic_ms();

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/console/console.hpp"
 #include "platform/terminal/terminal_colors.hpp"
+#include "platform/terminal/wide_text.hpp"
 
 namespace platform {
 
@@ -17,6 +19,8 @@ struct TerminalOptions {
   // Draw with the terminal's own 16 colours, as its theme paints them, instead of the PC's
   // palette from the 256-colour table.
   bool own_palette = false;
+  // The form of a 40-column cell's letters; unset: by the terminal's type.
+  std::optional<WideText> wide_text;
 };
 
 class TerminalBackend : public ConsoleBackend {
@@ -33,15 +37,15 @@ class TerminalBackend : public ConsoleBackend {
 
   void present(const Screen& screen) override;
   void bell() override;
-  void poll_keys(std::deque<uint8_t>& keys) override;
-  void wait_for_key(std::deque<uint8_t>& keys) override;
-  void pause(std::deque<uint8_t>& keys, int ms) override;
+  void poll_keys(KeyQueue& keys) override;
+  void wait_for_key(KeyQueue& keys) override;
+  void pause(KeyQueue& keys, int ms) override;
   uint64_t now_ms() override { return monotonic_ms(); }
   TimeOfDay time_of_day() override;
 
  private:
   TerminalBackend();
-  void read_input(int timeout_ms, std::deque<uint8_t>& keys);
+  void read_input(int timeout_ms, KeyQueue& keys);
   void check_signals();
   void draw_cell(const Screen& screen, int x, int y, int screen_bg);
   void draw_notice();
@@ -56,6 +60,8 @@ class TerminalBackend : public ConsoleBackend {
   bool asked_for_size_ = false;  // the terminal was asked to grow since it became too small
   int shown_bg_ = 0;             // the screen background the shown cells were styled for
   ColorCaps caps_;
+  ColorPairs pairs_{0};
+  WideText wide_text_ = WideText::fullwidth;
 };
 
 }  // namespace platform

@@ -105,4 +105,13 @@ TerminalStyle map_attribute(uint8_t attr, const ColorCaps& caps, int screen_bg) 
   return style;
 }
 
+ColorPairs::Pair ColorPairs::pair_for(int fg, int bg) {
+  const auto colours = std::make_pair(fg, bg);
+  if (const auto found = given_.find(colours); found != given_.end()) return {found->second, false};
+  const int next = static_cast<int>(given_.size()) + 1;
+  if (next >= available_) return {};
+  given_.emplace(colours, static_cast<short>(next));
+  return {static_cast<short>(next), true};
+}
+
 }  // namespace platform

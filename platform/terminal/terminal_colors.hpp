@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <utility>
 
 namespace platform {
 
@@ -36,5 +38,24 @@ int nearest_palette_entry(int dos_color);
 // `attr` is background << 4 | foreground; `screen_bg` is the background most of the screen
 // has, which a terminal without colours shows as its own.
 TerminalStyle map_attribute(uint8_t attr, const ColorCaps& caps, int screen_bg);
+
+// The terminal's colour pairs, given out by the colours they hold as cells first need them: a
+// screen uses far fewer than the 128 combinations of the DOS attributes, so a terminal with
+// 64 pairs (the Linux console, xterm, screen) still shows every colour it draws. Pair 0, the
+// terminal's own colours, is never given out.
+class ColorPairs {
+ public:
+  explicit ColorPairs(int pairs_available) : available_(pairs_available) {}
+
+  struct Pair {
+    short number = 0;     // 0: none left, the cell takes the terminal's own colours
+    bool is_new = false;  // to be set up (init_pair) before it is used
+  };
+  Pair pair_for(int fg, int bg);
+
+ private:
+  int available_;
+  std::map<std::pair<int, int>, short> given_;
+};
 
 }  // namespace platform

@@ -44,7 +44,12 @@ std::string terminal_reset_sequence() {
   std::string text;
   for (const char* name : {"sgr0", "op", "cnorm", "rmcup"})
     text += without_padding(tigetstr(name));
-  return text;
+  return text + screen_clearing_sequence();
+}
+
+std::string screen_clearing_sequence() {
+  if (present(tigetstr("smcup"))) return "";
+  return without_padding(tigetstr("clear"));
 }
 
 }  // namespace platform

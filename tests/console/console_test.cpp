@@ -195,6 +195,68 @@ TEST_F(ConsoleTest, DelayAdvancesTheClockAndKeysArriveOnTime) {
   EXPECT_EQ(con.now_ms(), 300u);
 }
 
+// Distinct letters, so that the keys read back show which were kept.
+std::string letters(std::size_t count, char first = 'A') {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i)
+    text += static_cast<char>(first + i % 26);
+  return text;
+}
+
+const std::string kUp("\0H", 2), kDown("\0P", 2);
+
+TEST(ConsoleKeys, TheQueueHoldsFifteenKeysAndRingsOncePerBurstOfDroppedOnes) {
+  struct Case {
+    const char* name;
+    std::string typed;     // all at once
+    int read;              // key codes getch takes before the rest is typed
+    std::string then;      // all at once after those
+    std::string expected;  // what getch reads after that, until no key is left
+    int bells;
+  } cases[] = {
+      {"a paste: the first 15 kept", letters(300), 0, "", letters(15), 1},
+      {"15 fit without a bell", letters(15), 0, "", letters(15), 0},
+      {"an extended key is one key; one that does not fit goes whole",
+       letters(14) + kUp + kDown + "x", 0, "", letters(14) + kUp, 1},
+      {"a key read makes room for one, in the same burst", letters(17), 1, "xy",
+       letters(15).substr(1) + "x", 1},
+      {"the burst ends once every waiting key is read", letters(16), 15, letters(16, 'a'),
+       letters(15, 'a'), 2},
+      {"reading an extended key's 0 frees its place, its scan code still to come",
+       kUp + letters(15), 1, "xy", "H" + letters(14) + "x", 1},
+  };
+  for (const Case& c : cases) {
+    HeadlessBackend typing;
+    Console console(typing);
+    typing.type(c.typed);
+    for (int i = 0; i < c.read; ++i)
+      console.getch();
+    typing.type(c.then);
+    std::string read;
+    while (console.kbhit())
+      read += static_cast<char>(console.getch());
+    EXPECT_EQ(read, c.expected) << c.name;
+    EXPECT_EQ(typing.bells(), c.bells) << c.name;
+  }
+}
+
+TEST_F(ConsoleTest, KeysArrivingDuringADelayFindTheSameBound) {
+  keys.type_at(10, letters(20));
+  con.delay(100);
+  EXPECT_EQ(keys.bells(), 1);
+  EXPECT_EQ(con.keys_waiting(), 15u);
+}
+
+TEST_F(ConsoleTest, KeysTypedOneByOneArriveWholeHoweverMany) {
+  const std::string session = letters(20) + kUp + letters(20);
+  keys.type_one_by_one(session);
+  std::string read;
+  while (read.size() < session.size())
+    read += static_cast<char>(con.getch());
+  EXPECT_EQ(read, session);
+  EXPECT_EQ(keys.bells(), 0);
+}
+
 TEST_F(ConsoleTest, ScanfReadsALineWithEchoAndFeedsSeveralCalls) {
   con.window(30, 5, 75, 22);
   con.textbackground(1);
@@ -214,7 +276,7 @@ TEST_F(ConsoleTest, ScanfReadsALineWithEchoAndFeedsSeveralCalls) {
 }
 
 TEST_F(ConsoleTest, ScanfConvertsIntoSixteenBits) {
-  keys.type("888 65535 70000 ffff\r");
+  keys.type_one_by_one("888 65535 70000 ffff\r");
   int16_t values[4] = {};
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(con.scanf("%d", &values[i]), 1);

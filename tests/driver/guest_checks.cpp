@@ -136,7 +136,7 @@ int main() {
     std::string error;
     std::unique_ptr<PortBackend> port;
     if (b == Backend::raw)
-      port = platform::RawPort::open(kBase, "/dev/port", false, error);
+      port = platform::RawPort::open(kBase, "/dev/port", {}, error);
     else
       port = platform::PpdevPort::open("/dev/parport0", error);
     for (const Row& row : table) {

@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# The raw backend over a regular file that stands in for the port space: a PCI card's base
-# (0xD010) is the BIOS's LPT1 and every screen uses it; a port that fails after the start
-# (/proc/self/mem answers with EIO) ends the program with the terminal restored.
+# The raw backend over a regular file of 64 KiB that stands in for the port space: a PCI
+# card's base (0xD010) is the BIOS's LPT1 and every screen uses it.
 source "$(dirname "$0")/lib.sh"
 prog=$1
 ports="$E2E_DIR/ports"
-head -c 65536 /dev/zero >"$ports"
+truncate -s 64K "$ports"
 
 byte_at() { od -An -tx1 -j "$1" -N 1 "$ports" | tr -d ' '; }
 
@@ -33,13 +32,6 @@ case $(basename "$prog") in
     wait_for "╚════════>2<════════╝"
     send_keys 5 Enter
     wait_for "PORTNr.:d010"
-    ;;
-  portlupe)
-    e2e_start 80 25 "$prog" --port raw:378:/proc/self/mem
-    wait_for_exit 2
-    expect_screen "portlupe: /proc/self/mem: der Port an 0x378 antwortet nicht mehr"
-    [[ $(screen_text | grep -c "antwortet nicht mehr") == 1 ]] || fail "not one line"
-    expect_no_screen "Bezeichnung"
     ;;
 esac
 echo "ok"

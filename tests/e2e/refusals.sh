@@ -41,6 +41,18 @@ check "no terminal, bad port" "Terminal" "$prog" --port ppdev:/dev/parport99 </d
 on_terminal "missing ppdev device" "/dev/parport99" "$prog" --port ppdev:/dev/parport99
 on_terminal "missing raw file" "$tmp/none" "$prog" --port "raw:378:$tmp/none"
 on_terminal "raw over a device" "weder /dev/port" "$prog" --port "raw:378:/dev/null"
+# The kernel's own files, and a document named by a slip, are no port space: refused untouched.
+queue=/sys/class/net/lo/tx_queue_len
+queue_before=$(cat "$queue")
+on_terminal "raw over a sysfs file" "$queue: eine Datei des Kernels (sysfs)" "$prog" --port "raw:378:$queue"
+[[ $(cat "$queue") == "$queue_before" ]] || { echo "FAIL raw over a sysfs file: $queue changed"; exit 1; }
+on_terminal "raw over a procfs file" "/proc/self/mem: eine Datei des Kernels (procfs)" \
+  "$prog" --port raw:378:/proc/self/mem
+printf 'Notizen\n' >"$tmp/notes.txt"
+on_terminal "raw over a document" \
+  "notes.txt: 8 Bytes groß, eine Datei als Portbereich muss genau 65536 Bytes haben – eine eigene anlegen: truncate -s 64K" \
+  "$prog" --port "raw:1:$tmp/notes.txt"
+[[ $(cat "$tmp/notes.txt") == Notizen ]] || { echo "FAIL raw over a document: notes changed"; exit 1; }
 TAVRIN_PORT=bogus check "bad TAVRIN_PORT" "TAVRIN_PORT=bogus: " "$prog"
 TAVRIN_PORT=raw:378 check "sim options on hardware from TAVRIN_PORT" "TAVRIN_PORT=raw:378: --circuit" \
   "$prog" --circuit adder

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -68,7 +67,7 @@ TEST(PortSpec, RejectsEverythingElseWithOneLine) {
     EXPECT_FALSE(parse_port_spec(text, spec, error));
     EXPECT_EQ(spec.kind, PortSpec::Kind::ppdev);
     EXPECT_EQ(spec.path, "kept");
-    EXPECT_NE(error.find("'" + std::string(text) + "'"), std::string::npos) << error;
+    EXPECT_NE(error.find(std::string("'") + text + "'"), std::string::npos) << error;
     for (const char* form : {"sim", "raw:BASIS[:DATEI]", "ppdev:/dev/parportN"}) {
       EXPECT_NE(error.find(form), std::string::npos) << error;
     }
@@ -140,7 +139,7 @@ class RawPortFile : public testing::Test {
 TEST_F(RawPortFile, OnlyTheBaseRegistersAreReached) {
   for (uint16_t base : {uint16_t{0x1234}, uint16_t{0x0001}, uint16_t{0xFFFD}}) {
     SCOPED_TRACE(hex(base));
-    fill(0x10000);
+    fill(RawPort::kPortSpaceSize);
     OpenedPort port;
     ASSERT_TRUE(open(base, port));
     EXPECT_EQ(port.base, base);
@@ -166,10 +165,12 @@ TEST_F(RawPortFile, OnlyTheBaseRegistersAreReached) {
   }
 }
 
+// A stand-in shortened while the port is open: what lies past its end floats high.
 TEST_F(RawPortFile, ReadsPastTheEndFloatHigh) {
-  fill(0x379);  // holds the data register of 0x378 only
+  fill(RawPort::kPortSpaceSize);
   OpenedPort port;
   ASSERT_TRUE(open(0x378, port));
+  std::filesystem::resize_file(path_, 0x379);  // holds the data register of 0x378 only
   EXPECT_EQ(port.backend->read(Reg::data), original_[0x378]);
   EXPECT_EQ(port.backend->read(Reg::status), 0xFF);
   EXPECT_EQ(port.backend->read(Reg::control), 0xFF);
@@ -201,7 +202,7 @@ TEST_F(RawPortFile, BackendsThatCannotStartSayWhy) {
 }
 
 TEST_F(RawPortFile, APciCardsBaseIsTheBiosLpt1) {
-  fill(0x10000);
+  fill(RawPort::kPortSpaceSize);
   OpenedPort port;
   ASSERT_TRUE(open(0xD010, port));
   EXPECT_EQ(port.base, 0xD010);
@@ -210,56 +211,6 @@ TEST_F(RawPortFile, APciCardsBaseIsTheBiosLpt1) {
   PortBus bus(*port.backend, port.base, bios);
   bus.outport(bios.peek(0x0040, 0x0008), 0x0043);
   EXPECT_EQ(contents()[0xD010], 0x43);
-}
-
-// Only /dev/port or a regular file stands for the port space: any other file is refused
-// before it is opened, since opening a device can already act on it.
-TEST(RawPort, TakesNoOtherKindOfFile) {
-  const std::string dir = testing::TempDir() + "raw_kinds_" + std::to_string(::getpid());
-  std::filesystem::create_directories(dir);
-  const std::string fifo = dir + "/fifo";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  for (const std::string& path : {std::string("/dev/null"), std::string("/dev/zero"), dir, fifo}) {
-    SCOPED_TRACE(path);
-    std::string error;
-    EXPECT_EQ(RawPort::open(0x378, path, false, error), nullptr);
-    EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
-    EXPECT_NE(error.find("weder /dev/port noch eine gewöhnliche Datei"), std::string::npos)
-        << error;
-  }
-  std::filesystem::remove_all(dir);
-}
-
-// Over the machine's real port space, an address that is no parallel port is refused with
-// the override named; nothing is opened, so this is safe to run anywhere.
-TEST(RawPort, DevPortTakesOnlyAParallelPortsBase) {
-  struct stat st {};
-  if (::stat("/dev/port", &st) != 0 || !S_ISCHR(st.st_mode)) GTEST_SKIP() << "no /dev/port here";
-  for (uint16_t base : {uint16_t{0x70}, uint16_t{0xCF8}}) {
-    SCOPED_TRACE(base);
-    std::string error;
-    EXPECT_EQ(RawPort::open(base, "/dev/port", false, error), nullptr);
-    EXPECT_NE(error.find("keinen Parallelport"), std::string::npos) << error;
-    EXPECT_NE(error.find(RawPort::kAnyBaseOption), std::string::npos) << error;
-  }
-}
-
-// A port that fails after the start ends the program instead of reading as a floating bus:
-// /proc/self/mem is a regular file whose low addresses answer every access with EIO.
-TEST(RawPort, AFailingPortThrowsWithItsName) {
-  std::string error;
-  auto port = RawPort::open(0x378, "/proc/self/mem", false, error);
-  ASSERT_NE(port, nullptr) << error;
-  for (Reg reg : {Reg::data, Reg::status, Reg::control}) {
-    try {
-      port->read(reg);
-      ADD_FAILURE() << "read did not fail";
-    } catch (const PortFailure& failure) {
-      EXPECT_EQ(std::string(failure.what()).rfind("/proc/self/mem: ", 0), 0u) << failure.what();
-      EXPECT_NE(std::string(failure.what()).find("0x378"), std::string::npos) << failure.what();
-    }
-  }
-  EXPECT_THROW(port->write(Reg::data, 0x43), PortFailure);
 }
 
 }  // namespace

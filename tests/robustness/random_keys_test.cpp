@@ -65,7 +65,7 @@ void run_randomly(platform::Circuit circuit, int runs, uint32_t seed) {
     platform::PortBus bus(sim, 0x378, bios);
     State state(con, bus);
     const std::string script = random_keys(rng, 400);
-    keys.type(script);
+    keys.type_one_by_one(script);
     // tavrin::run, mervolt::run or kordane::run, found by the state's type. Any other way
     // out than these two fails the test, and so does a crash or a sanitizer report.
     try {
@@ -111,15 +111,15 @@ TEST(RandomKeys, TypedPortAddressesReachOnlyThePortsRegisters) {
     tavrin::Workbench wb(con, bus);
     // About box, item 6, [E], a decimal or a segment:offset entry, then 7 + 5.
     const int typed = i % 3 == 0 ? any(rng) : near(rng);
-    keys.type(" 6\rE");
+    keys.type_one_by_one(" 6\rE");
     if (i % 4 == 3) {
       char entry[32];
       std::snprintf(entry, sizeof entry, "K%x\r%x\r", any(rng), any(rng));
-      keys.type(entry);
+      keys.type_one_by_one(entry);
     } else {
-      keys.type(std::string("D").append(std::to_string(typed)).append("\r"));
+      keys.type_one_by_one(std::string("D").append(std::to_string(typed)).append("\r"));
     }
-    keys.type("7+5xx");
+    keys.type_one_by_one("7+5xx");
     try {
       tavrin::run(wb);
     } catch (const platform::InputExhausted&) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <utility>
+
 namespace platform {
 namespace {
 
@@ -53,6 +56,33 @@ TEST(TerminalColors, AttributesBecomeTerminalStyles) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(map_attribute(c.attr, c.caps, c.screen_bg), c.expected) << c.what;
+}
+
+// The 64 pairs of TERM=linux, xterm and screen hold every colour the eight-colour mapping can
+// give (8 × 8 less the one that is pair 0's own), each pair set up once, none past the end.
+TEST(ColorPairs, GiveEachColourCombinationOnePairWithinWhatTheTerminalHas) {
+  ColorPairs pairs(64);
+  std::map<short, std::pair<int, int>> seen;
+  const ColorCaps eight = color_caps(8, false);
+  for (int round = 0; round < 2; ++round) {
+    for (int attr = 1; attr < 128; ++attr) {
+      const TerminalStyle style = map_attribute(static_cast<uint8_t>(attr), eight, 0);
+      if (style.fg == 0 && style.bg == 0) continue;  // black on black: drawn as a blank
+      const ColorPairs::Pair pair = pairs.pair_for(style.fg, style.bg);
+      ASSERT_GT(pair.number, 0) << "attribute " << attr;
+      ASSERT_LT(pair.number, 64) << "attribute " << attr;
+      const auto colours = std::make_pair(style.fg, style.bg);
+      if (pair.is_new) {
+        EXPECT_EQ(round, 0) << "a pair set up twice";
+        EXPECT_TRUE(seen.emplace(pair.number, colours).second) << "pair " << pair.number;
+      } else {
+        EXPECT_EQ(seen.at(pair.number), colours) << "pair " << pair.number;
+      }
+    }
+  }
+  EXPECT_EQ(seen.size(), 63u);
+  // Past the last pair the terminal's own colours stand in.
+  EXPECT_EQ(pairs.pair_for(0, 0).number, 0);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ class TrainerBackend : public platform::HeadlessBackend {
     if (monitor && !on_monitor_) ++monitor_showings;
     on_monitor_ = monitor;
   }
-  void pause(std::deque<uint8_t>& keys, int ms) override {
+  void pause(platform::KeyQueue& keys, int ms) override {
     at_pause.push_back(last_presented());
     HeadlessBackend::pause(keys, ms);
   }

@@ -76,10 +76,10 @@ TEST_F(TrainerLoop, OneExerciseOnTheSimulatedBench) {
 
 TEST_F(TrainerLoop, EscAtTheEndPromptShowsTheMonitorOnceAndEndsWithStatusZero) {
   // Two exercises left with other keys at the end prompt, the third with Esc.
-  keys.type("1\r\r1\rxyq");
-  keys.type("2\r+\r3\rxy ");
-  keys.type("4\r\r4\rxy\x1b");
-  keys.type("z");  // leaves the monitor
+  keys.type_one_by_one("1\r\r1\rxyq");
+  keys.type_one_by_one("2\r+\r3\rxy ");
+  keys.type_one_by_one("4\r\r4\rxy\x1b");
+  keys.type_one_by_one("z");  // leaves the monitor
   int status = -1;
   ASSERT_TRUE(run([&] { status = mervolt::run(t); }));
   EXPECT_EQ(status, 0);
@@ -154,8 +154,8 @@ TEST_F(TrainerLoop, F1InEveryEntryShowsTheMonitorAndStartsAFreshExercise) {
 
 TEST_F(TrainerLoop, F1AgainAndAgainKeepsComingBackToAFreshExercise) {
   for (int i = 0; i < 50; ++i)
-    keys.type("7;x");
-  keys.type("\r\r\rx");
+    keys.type_one_by_one("7;x");
+  keys.type_one_by_one("\r\r\rx");
   EXPECT_FALSE(run([&] { mervolt::run(recorded); }));
   EXPECT_EQ(keys.monitor_showings, 50);
   EXPECT_EQ(recorder.written, (std::array<int, 3>{0x00, 0x00, 0x00}));

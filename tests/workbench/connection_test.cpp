@@ -173,7 +173,7 @@ TEST_F(ConnectionScreen, AWordOfZeroShowsBlanksAndIsTakenAsPortZero) {
 class ChangingKeys : public platform::HeadlessBackend {
  public:
   std::function<void()> before_wait;
-  void wait_for_key(std::deque<uint8_t>& queue) override {
+  void wait_for_key(platform::KeyQueue& queue) override {
     before_wait();
     HeadlessBackend::wait_for_key(queue);
   }

@@ -158,6 +158,13 @@ TEST_F(PinAssignment, EntriesFillTheBitsInTurnAsTyped) {
        {5, 11, 12, 13, 14, 15, 16, 17},
        8,
        "5"},
+      // Nothing is typed over the taken-back 5: its cell must be blanked by the echo itself.
+      {"a digit taken back with Backspace is blanked on the screen",
+       "15\b\r",
+       false,
+       {1, 11, 12, 13, 14, 15, 16, 17},
+       2,
+       "1"},
       {"stored as typed, no check",
        "0 -3 99 25 32767 -32768 18 4\rq",
        true,
@@ -170,8 +177,8 @@ TEST_F(PinAssignment, EntriesFillTheBitsInTurnAsTyped) {
     automatisch(wb);
     wb.AUTO = 0;
     con.fflush(stdin);  // as the dispatcher does after every item
-    keys.type("E");
-    keys.type(c.typed);
+    keys.type_one_by_one("E");
+    keys.type_one_by_one(c.typed);
     EXPECT_EQ(run([&] { a3(wb); }), c.returns);
     EXPECT_EQ(keys.keys_left(), 0u);
     EXPECT_EQ(wb.AUTO, 2);
@@ -210,7 +217,7 @@ TEST_F(BitInversion, AutomaticLoadsTheAutomaticFlagsAndClearsOnlyFlagFour) {
 }
 
 TEST_F(BitInversion, EinstellenListsThePinsInForceAndWaitsOnTheFirstN) {
-  keys.type("E2 3 4 5 6 7 8 9\rq");  // pins typed on the pin assignment screen
+  keys.type_one_by_one("E2 3 4 5 6 7 8 9\rq");  // pins typed on the pin assignment screen
   ASSERT_TRUE(run([&] { a3(wb); }));
   keys.type("e");
   ASSERT_FALSE(run([&] { a4(wb); }));  // waits for bit 1's answer
