@@ -141,7 +141,12 @@ int main(int argc, char** argv) {
         for (int col = 0; col < cols; ++col) {
           const auto cell = colours(picture, col * cw, row * ch, cw, ch);
           if (cell.size() == 1 && cell[0].first == screen) continue;
-          if (++drawn <= 20) list += " " + std::to_string(col) + "," + std::to_string(row);
+          if (++drawn > 20) continue;
+          // Appended piece by piece: GCC 12 at -O2 warns falsely (-Wrestrict) on " " + string.
+          list += ' ';
+          list += std::to_string(col);
+          list += ',';
+          list += std::to_string(row);
         }
       std::printf("drawn %d:%s\n", drawn, list.c_str());
       continue;
