@@ -17,11 +17,15 @@ using circuitcheck::Reading;
 
 constexpr uint16_t kControlOffset = 2;
 
+// The operation as kordane holds it once sent: 1 for plus, 0 for minus.
+int16_t operation(const Exercise& e) {
+  return control_value(e.op == Op::plus ? '+' : '-');
+}
+
 void send(platform::PortBus& bus, uint16_t base, const Exercise& e) {
   bus.outport(
       base, static_cast<uint16_t>(data_byte(static_cast<int16_t>(e.a), static_cast<int16_t>(e.b))));
-  bus.outport(static_cast<uint16_t>(base + kControlOffset),
-              static_cast<uint16_t>(control_value(e.op == Op::plus ? '+' : '-')));
+  bus.outport(static_cast<uint16_t>(base + kControlOffset), static_cast<uint16_t>(operation(e)));
 }
 
 // The sign first, as the whole word at base + 2, then the answer.
@@ -42,8 +46,7 @@ Answer shown(const Reading& r) {
 // magnitude.
 Answer expected(const Exercise& e) {
   const int16_t answer =
-      computed_answer(static_cast<int16_t>(e.a), control_value(e.op == Op::plus ? '+' : '-'),
-                      static_cast<int16_t>(e.b));
+      computed_answer(static_cast<int16_t>(e.a), operation(e), static_cast<int16_t>(e.b));
   return {{answer < 0 ? "-" : "+", std::to_string(std::abs(answer))}};
 }
 
@@ -55,11 +58,15 @@ bool agrees(const Answer& shown, const Answer& expected) {
 
 // The sign reads the control register as a word: pins 14, 16 and 17 decide it.
 const circuitcheck::Wiring& check_wiring() {
-  static const circuitcheck::Wiring wiring{"kordane", platform::Circuit::adder,
-                                           15,        {10, 11, 12, 13, 14, 15, 16, 17},
-                                           send,      read,
-                                           shown,     expected,
-                                           agrees};
+  static const circuitcheck::Wiring wiring{.program = "kordane",
+                                           .healthy_circuit = platform::Circuit::adder,
+                                           .largest_operand = 15,
+                                           .answer_pins = {10, 11, 12, 13, 14, 15, 16, 17},
+                                           .send = send,
+                                           .read = read,
+                                           .shown = shown,
+                                           .expected = expected,
+                                           .agrees = agrees};
   return wiring;
 }
 

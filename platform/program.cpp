@@ -524,7 +524,8 @@ int run_program_with_descriptors(int argc, char** argv, const ProgramInfo& info,
 int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBody& body) {
   if (!open_closed_standard_descriptors()) return kUsageStatus;  // nowhere to say it
   // Past the file size limit a write then fails with EFBIG, and the program says so and ends
-  // cleanly, instead of being killed with a file cut off mid-line.
+  // cleanly, instead of being killed with a file cut off mid-line: for the check and the
+  // screens alike, and after the terminal is given back (a recording's last line).
   std::signal(SIGXFSZ, SIG_IGN);
   const int status = run_program_with_descriptors(argc, argv, info, body);
   // What was printed but never reached its reader is no success: said as the GNU tools do.

@@ -1,13 +1,6 @@
 #include "trainer/answer.hpp"
 
 namespace mervolt {
-namespace {
-
-constexpr int16_t kMinus = 0;
-constexpr int16_t kOne = 1;
-constexpr int16_t kPlus = 2;
-
-}  // namespace
 
 uint8_t data_byte(uint8_t a, uint8_t b) {
   return static_cast<uint8_t>(b << 4 | a);

@@ -8,6 +8,11 @@
 
 namespace mervolt {
 
+// The sign codes of the glyphs, also the operation's codes (ZV): minus and plus.
+inline constexpr int16_t kMinus = 0;
+inline constexpr int16_t kOne = 1;
+inline constexpr int16_t kPlus = 2;
+
 // The data register's byte: A in the low nibble, B in the high one.
 uint8_t data_byte(uint8_t a, uint8_t b);
 // The control register's value: bit 0 (Strobe) 1 for plus (sign code 2), every other bit 0.

@@ -15,8 +15,6 @@ using circuitcheck::Op;
 using circuitcheck::Reading;
 
 constexpr uint16_t kControlOffset = 2;
-constexpr int16_t kMinus = 0;
-constexpr int16_t kPlus = 2;
 
 int16_t operation(const Exercise& e) {
   return e.op == Op::plus ? kPlus : kMinus;
@@ -38,7 +36,8 @@ Reading read(platform::PortBus& bus, uint16_t base) {
 
 // The sign place holds "-", "+" or the tens' "1"; the units place a digit.
 Answer places(const AnswerPicture& picture) {
-  static constexpr const char* kSigns[] = {"-", "1", "+"};
+  static constexpr const char* kSigns[] = {"-", "1", "+"};  // by sign code
+  static_assert(kSigns[kMinus][0] == '-' && kSigns[kOne][0] == '1' && kSigns[kPlus][0] == '+');
   return {{picture.sign == kNothing ? "" : kSigns[picture.sign],
            picture.units == kNothing ? "" : std::to_string(picture.units)}};
 }
@@ -65,11 +64,15 @@ bool agrees(const Answer& shown, const Answer& expected) {
 // Pin 17 is the BCD circuit's second sign line: pulled low for an answer of 0-9. The sign
 // code takes in control bit 2 as well, so pin 16 is read here too.
 const circuitcheck::Wiring& check_wiring() {
-  static const circuitcheck::Wiring wiring{"mervolt", platform::Circuit::adder_bcd,
-                                           9,         {10, 11, 12, 13, 14, 15, 16, 17},
-                                           send,      read,
-                                           shown,     expected,
-                                           agrees};
+  static const circuitcheck::Wiring wiring{.program = "mervolt",
+                                           .healthy_circuit = platform::Circuit::adder_bcd,
+                                           .largest_operand = 9,
+                                           .answer_pins = {10, 11, 12, 13, 14, 15, 16, 17},
+                                           .send = send,
+                                           .read = read,
+                                           .shown = shown,
+                                           .expected = expected,
+                                           .agrees = agrees};
   return wiring;
 }
 

@@ -37,7 +37,8 @@ constexpr char kAskForSize[] = "\x1b[8;25;80t";
 
 // What becomes of each signal while the program has the terminal. Every signal whose default
 // action ends the process is here (the real-time ones are added by for_each_signal), so that
-// none leaves the terminal raw.
+// none leaves the terminal raw; but SIGXFSZ, which every program ignores from its start (a
+// write past the file-size limit then fails and is reported, with or without the terminal).
 enum class Course {
   // Ends the program at its next wait, the terminal given back by the terminal library. Blocked
   // except while the program waits, and the wait lets them in atomically, so none can slip in
@@ -47,9 +48,6 @@ enum class Course {
   // runs, so the status (128 + n) and any core dump stay true: the faults, and every other
   // signal that would end the process.
   at_once,
-  // A write past the file-size limit fails with EFBIG instead of killing the process, so that
-  // the program reports it (a recording that breaks off) and ends on its own.
-  ignored,
   resize,
 };
 
@@ -65,7 +63,6 @@ constexpr SignalCourse kSignals[] = {
     {SIGINT, Course::at_wait},
     {SIGQUIT, Course::at_wait},
     {SIGWINCH, Course::resize},
-    {SIGXFSZ, Course::ignored},
     // Faults, and the rest of those whose default ends the process.
     {SIGSEGV, Course::at_once},
     {SIGBUS, Course::at_once},
@@ -207,8 +204,6 @@ Handler handler_for(Course course) {
       return on_ending_signal;
     case Course::at_once:
       return on_signal_at_once;
-    case Course::ignored:
-      return SIG_IGN;
     case Course::resize:
       return on_resize;
   }
@@ -233,10 +228,9 @@ void install(int sig, Course course) {
 }
 
 // Puts back what the signal had before, unless the program has meanwhile set a handler of
-// its own. SIGXFSZ stays ignored: files are written after the terminal is given back too (the
-// recording's last line), and a write past the limit must fail there as well.
+// its own.
 void uninstall(int sig, Course course) {
-  if (!g_installed[static_cast<std::size_t>(sig)] || course == Course::ignored) return;
+  if (!g_installed[static_cast<std::size_t>(sig)]) return;
   g_installed[static_cast<std::size_t>(sig)] = false;
   struct sigaction current {};
   if (sigaction(sig, nullptr, &current) != 0) return;
