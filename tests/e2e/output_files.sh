@@ -134,7 +134,7 @@ if [[ $(id -u) == 0 ]] && mount -t tmpfs -o size=512k tmpfs "$small" 2>/dev/null
   cmp -s "$small/r.csv" "$tmp/r.csv.before" || fail "a full disk damaged the old report"
   [[ $(ls -A "$small") == $'filler\nr.csv' ]] || fail "a full disk left a file behind: $(ls -A "$small")"
   rm -f "$small/r.csv" "$small/filler"
-  leave_free 8192
+  leave_free 4096
   run 2 --record "$small/r.vcd"
   grep -qF "die Aufzeichnung '$small/r.vcd' bricht ab: Auf dem Gerät ist kein Speicherplatz mehr verfügbar" \
     "$tmp/err" || fail "the full recording was not named once in German"
