@@ -21,7 +21,7 @@
 #include "platform/output_file.hpp"
 #include "platform/port/pin_recorder.hpp"
 #include "platform/port/port_doctor.hpp"
-#include "platform/port/port_spec.hpp"
+#include "platform/port/port_choice.hpp"
 #include "platform/terminal/terminal_backend.hpp"
 
 namespace platform {
@@ -45,19 +45,19 @@ std::string check_usage(const ProgramInfo& info) {
          " --check [--settle MS] [--report DATEI|- [--format NAME]] [--label TEXT]\n"
          "        " +
          std::string(std::strlen(info.name), ' ') +
-         " [--port SPEC] [--circuit NAME] [--fault ...]... [--record DATEI]\n";
+         " [--port PORT] [--circuit NAME] [--fault ...]... [--record DATEI]\n";
 }
 
 void print_help(const ProgramInfo& info) {
   std::printf(
-      "Aufruf: %s [--port SPEC] [--any-base] [--circuit NAME] [--fault PIN=0|1|swap:P,Q]...\n"
+      "Aufruf: %s [--port PORT] [--any-base] [--circuit NAME] [--fault PIN=0|1|swap:P,Q]...\n"
       "        %*s [--terminal-palette] [--wide-text FORM]\n"
       "        %*s [--record DATEI [--record-timescale EINHEIT]]\n"
       "%s"
       "        %s --ports | --help | --version\n"
       "%s\n"
       "\n"
-      "  --port SPEC      der Parallelport, an dem die Schaltung hängt:\n"
+      "  --port PORT      der Parallelport, an dem die Schaltung hängt:\n"
       "                     sim                  die simulierte Bank (Vorgabe)\n"
       "                     raw:BASIS[:DATEI]    die Register direkt über /dev/port (root oder\n"
       "                                          CAP_SYS_RAWIO); BASIS hexadezimal, z. B. raw:378;\n"
@@ -67,7 +67,7 @@ void print_help(const ProgramInfo& info) {
       "                                          Steuerleitungen nicht zurück: das Vorzeichen an\n"
       "                                          Pin 14 ist dort nicht zu sehen\n"
       "                   ohne --port gilt die Umgebungsvariable TAVRIN_PORT, sonst sim\n"
-      "  --ports          listet die Parallelports des Rechners, die SPEC für jeden und was\n"
+      "  --ports          listet die Parallelports des Rechners, die PORT-Angabe für jeden und was\n"
       "                   ihn sperrt, mit der Abhilfe (Status 0: mindestens einer ist nutzbar)\n"
       "  --any-base       raw: über /dev/port auch an einer Basis, an der der Rechner keinen\n"
       "                   Parallelport meldet (Vorsicht: dort sitzt ein anderes Gerät)\n"
@@ -177,7 +177,7 @@ struct ProgramPort {
 
 // Opens the port and the recording; false, with one line on standard error, when either
 // cannot be had.
-bool open_program_port(const ProgramInfo& info, const PortSpec& spec, const SimOptions& sim,
+bool open_program_port(const ProgramInfo& info, const PortChoice& spec, const SimOptions& sim,
                        const RecordRequest& record, ProgramPort& port) {
   std::string error;
   if (!open_port(spec, sim, monotonic_ms, port.opened, error)) {
@@ -222,7 +222,7 @@ std::string host_name() {
 
 // The whole-circuit check: plain text on standard output and error, no screen, so it works
 // in a pipe; the settle time passes for real.
-int run_check(const ProgramInfo& info, const PortSpec& spec, const SimOptions& sim,
+int run_check(const ProgramInfo& info, const PortChoice& spec, const SimOptions& sim,
               const CheckOptions& options, CheckFacts facts, const RecordRequest& record) {
   ProgramPort port;
   if (!open_program_port(info, spec, sim, record, port)) return kUsageStatus;
@@ -442,9 +442,9 @@ int run_program_with_descriptors(int argc, char** argv, const ProgramInfo& info,
   if (check && !timescale_given) record.options.timescale = RecordTimescale::us;
   record.options.version = std::string(info.name) + " " + SUITE_VERSION;
   if (list_ports) {
-    PortSpec named;
+    PortChoice named;
     std::string error;
-    if (port_given && !parse_port_spec(port_text, named, error)) return usage_error(info, error);
+    if (port_given && !parse_port_choice(port_text, named, error)) return usage_error(info, error);
     std::string report;
     const int status = describe_ports("", current_user(), report);
     std::fputs(report.c_str(), stdout);
@@ -455,22 +455,22 @@ int run_program_with_descriptors(int argc, char** argv, const ProgramInfo& info,
     port_text = env != nullptr && *env != '\0' ? env : "sim";
   }
 
-  PortSpec spec;
+  PortChoice spec;
   std::string error;
   // A port taken from the environment is named as such: the user may not know it is set.
   const std::string source = port_given ? "" : "TAVRIN_PORT=" + port_text + ": ";
-  if (!parse_port_spec(port_text, spec, error)) return usage_error(info, source + error);
-  if (sim_options_given && spec.kind != PortSpec::Kind::sim)
+  if (!parse_port_choice(port_text, spec, error)) return usage_error(info, source + error);
+  if (sim_options_given && spec.kind != PortChoice::Kind::sim)
     return usage_error(info, source +
                                  "--circuit und --fault gelten nur für die simulierte Bank "
                                  "(--port sim)");
 
   spec.any_base = any_base;
-  if (any_base && spec.kind != PortSpec::Kind::raw)
+  if (any_base && spec.kind != PortChoice::Kind::raw)
     return usage_error(info, "--any-base gilt nur für raw:BASIS");
 
   std::vector<std::pair<std::string, std::string>> files;
-  if (spec.kind == PortSpec::Kind::raw) files.emplace_back("--port", spec.path);
+  if (spec.kind == PortChoice::Kind::raw) files.emplace_back("--port", spec.path);
   if (!record.path.empty()) files.emplace_back("--record", record.path);
   if (!check_options.report.empty() && check_options.report != "-")
     files.emplace_back("--report", check_options.report);
@@ -481,7 +481,7 @@ int run_program_with_descriptors(int argc, char** argv, const ProgramInfo& info,
     facts.program = info.name;
     facts.version = SUITE_VERSION;
     facts.port = port_text;
-    if (spec.kind == PortSpec::Kind::sim) {
+    if (spec.kind == PortChoice::Kind::sim) {
       facts.circuit = circuit_name(sim.circuit);
       facts.faults = fault_texts;
     }

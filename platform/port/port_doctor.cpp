@@ -488,11 +488,11 @@ int describe_ports(const std::string& root, const UserIdentity& user, std::strin
     }
     for (const PortRoute& route : port_routes(port, root, user)) {
       if (route.usable()) {
-        text += "  erreichbar mit --port " + route.spec + "\n";
-        if (recommended.empty()) recommended = route.spec;
+        text += "  erreichbar mit --port " + route.port + "\n";
+        if (recommended.empty()) recommended = route.port;
         continue;
       }
-      text += "  --port " + route.spec + " geht nicht:\n";
+      text += "  --port " + route.port + " geht nicht:\n";
       for (const std::string& obstacle : route.obstacles)
         text += "    " + obstacle + "\n";
     }

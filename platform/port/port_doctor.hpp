@@ -1,5 +1,5 @@
 // The port doctor behind --ports: finds the machine's parallel ports in procfs, sysfs and /dev,
-// says how each is reached (--port SPEC) and what stops this user from using it, with the fix.
+// says how each is reached (--port PORT) and what stops this user from using it, with the fix.
 // Every file is read below `root` ("" for the machine itself), so tests lay out a fake tree.
 #pragma once
 
@@ -56,7 +56,7 @@ bool lockdown_active(const std::string& root);
 
 // One way to reach a port and what stands in its way, one German line per obstacle.
 struct PortRoute {
-  std::string spec;  // ppdev:/dev/parport0, raw:378
+  std::string port;  // ppdev:/dev/parport0, raw:378
   std::vector<std::string> obstacles;
   bool usable() const { return obstacles.empty(); }
 };

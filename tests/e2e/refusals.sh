@@ -59,14 +59,14 @@ TAVRIN_PORT=raw:378 check "sim options on hardware from TAVRIN_PORT" "TAVRIN_POR
 check "sim options on hardware from --port" "$(basename "$prog"): --circuit" \
   "$prog" --port raw:378 --fault 3=1
 # Options as getopt_long takes them: --opt=VALUE, unique abbreviations, -- ends them.
-on_terminal "--port=SPEC" "/dev/parport99" "$prog" --port=ppdev:/dev/parport99
+on_terminal "--port=PORT" "/dev/parport99" "$prog" --port=ppdev:/dev/parport99
 check "an abbreviation" "$(basename "$prog"): --circuit und --fault" "$prog" --circ adder --port=raw:378
 check "an ambiguous abbreviation" "mehrdeutige Angabe '--po'" "$prog" --po sim
 check "-- ends the options" "unbekannte Angabe '--help'" "$prog" -- --help
 check "a missing value" "--fault braucht eine Angabe" "$prog" --fault
 check "a swap outside the answer pins" "swap:P,Q" "$prog" --fault swap:10,3
 check "check options without --check" "nur mit --check" "$prog" --settle 5
-"$prog" --help | grep -q -- "--port SPEC" || { echo "FAIL --help"; exit 1; }
+"$prog" --help | grep -q -- "--port PORT" || { echo "FAIL --help"; exit 1; }
 "$prog" --help | grep -q "^Tasten: " || { echo "FAIL --help lists no keys"; exit 1; }
 "$prog" --version | grep -q "1.0" || { echo "FAIL --version"; exit 1; }
 echo "refusals ok"

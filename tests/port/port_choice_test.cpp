@@ -1,4 +1,4 @@
-#include "platform/port/port_spec.hpp"
+#include "platform/port/port_choice.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -24,28 +24,28 @@ uint64_t frozen_clock() {
 
 struct GoodSpec {
   const char* text;
-  PortSpec::Kind kind;
+  PortChoice::Kind kind;
   uint16_t base;
   const char* path;
 };
 
-TEST(PortSpec, AcceptsTheThreeForms) {
+TEST(PortChoice, AcceptsTheThreeForms) {
   const GoodSpec cases[] = {
-      {"sim", PortSpec::Kind::sim, 0, ""},
-      {"raw:378", PortSpec::Kind::raw, 0x378, "/dev/port"},
-      {"raw:0x3bc", PortSpec::Kind::raw, 0x3BC, "/dev/port"},
-      {"raw:0XFFFD:/tmp/ports", PortSpec::Kind::raw, 0xFFFD, "/tmp/ports"},
-      {"raw:1", PortSpec::Kind::raw, 0x0001, "/dev/port"},
-      {"raw:0278:ports:2", PortSpec::Kind::raw, 0x278, "ports:2"},
-      {"ppdev:/dev/parport0", PortSpec::Kind::ppdev, 0, "/dev/parport0"},
-      {"ppdev:lp", PortSpec::Kind::ppdev, 0, "lp"},
+      {"sim", PortChoice::Kind::sim, 0, ""},
+      {"raw:378", PortChoice::Kind::raw, 0x378, "/dev/port"},
+      {"raw:0x3bc", PortChoice::Kind::raw, 0x3BC, "/dev/port"},
+      {"raw:0XFFFD:/tmp/ports", PortChoice::Kind::raw, 0xFFFD, "/tmp/ports"},
+      {"raw:1", PortChoice::Kind::raw, 0x0001, "/dev/port"},
+      {"raw:0278:ports:2", PortChoice::Kind::raw, 0x278, "ports:2"},
+      {"ppdev:/dev/parport0", PortChoice::Kind::ppdev, 0, "/dev/parport0"},
+      {"ppdev:lp", PortChoice::Kind::ppdev, 0, "lp"},
   };
   for (const GoodSpec& c : cases) {
     SCOPED_TRACE(c.text);
-    PortSpec spec;
+    PortChoice spec;
     spec.path = "stale";
     std::string error;
-    ASSERT_TRUE(parse_port_spec(c.text, spec, error)) << error;
+    ASSERT_TRUE(parse_port_choice(c.text, spec, error)) << error;
     EXPECT_EQ(spec.kind, c.kind);
     EXPECT_EQ(spec.base, c.base);
     EXPECT_EQ(spec.path, c.path);
@@ -53,19 +53,19 @@ TEST(PortSpec, AcceptsTheThreeForms) {
   }
 }
 
-TEST(PortSpec, RejectsEverythingElseWithOneLine) {
+TEST(PortChoice, RejectsEverythingElseWithOneLine) {
   const char* cases[] = {"",         "xyz",     "SIM",    "sim:",     "sim ",
                          "raw",      "raw:",    "raw:0",  "raw:FFFE", "raw:10000",
                          "raw:0x",   "raw:37g", "raw:-1", "raw:+378", "raw: 378",
                          "raw:378:", "raw::x",  "ppdev",  "ppdev:",   "lpt1"};
   for (const char* text : cases) {
     SCOPED_TRACE(text);
-    PortSpec spec;
-    spec.kind = PortSpec::Kind::ppdev;
+    PortChoice spec;
+    spec.kind = PortChoice::Kind::ppdev;
     spec.path = "kept";
     std::string error;
-    EXPECT_FALSE(parse_port_spec(text, spec, error));
-    EXPECT_EQ(spec.kind, PortSpec::Kind::ppdev);
+    EXPECT_FALSE(parse_port_choice(text, spec, error));
+    EXPECT_EQ(spec.kind, PortChoice::Kind::ppdev);
     EXPECT_EQ(spec.path, "kept");
     EXPECT_NE(error.find(std::string("'") + text + "'"), std::string::npos) << error;
     for (const char* form : {"sim", "raw:BASIS[:DATEI]", "ppdev:/dev/parportN"}) {
@@ -75,8 +75,8 @@ TEST(PortSpec, RejectsEverythingElseWithOneLine) {
   }
 }
 
-TEST(PortSpec, SimOpensTheBenchWithItsFaults) {
-  PortSpec spec;  // sim
+TEST(PortChoice, SimOpensTheBenchWithItsFaults) {
+  PortChoice spec;  // sim
   SimOptions sim{Circuit::adder, {{15, false}, {2, true}}};
   OpenedPort port;
   std::string error;
@@ -119,9 +119,9 @@ class RawPortFile : public testing::Test {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   }
   bool open(uint16_t base, OpenedPort& port) {
-    PortSpec spec;
+    PortChoice spec;
     std::string error;
-    EXPECT_TRUE(parse_port_spec("raw:" + hex(base) + ":" + path_, spec, error)) << error;
+    EXPECT_TRUE(parse_port_choice("raw:" + hex(base) + ":" + path_, spec, error)) << error;
     bool ok = open_port(spec, SimOptions{}, frozen_clock, port, error);
     EXPECT_TRUE(ok) << error;
     return ok;
@@ -188,9 +188,9 @@ TEST_F(RawPortFile, BackendsThatCannotStartSayWhy) {
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.spec);
-    PortSpec spec;
+    PortChoice spec;
     std::string error;
-    ASSERT_TRUE(parse_port_spec(c.spec, spec, error)) << error;
+    ASSERT_TRUE(parse_port_choice(c.spec, spec, error)) << error;
     OpenedPort port;
     EXPECT_FALSE(open_port(spec, SimOptions{}, frozen_clock, port, error));
     EXPECT_EQ(port.backend, nullptr);

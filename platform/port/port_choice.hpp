@@ -1,4 +1,4 @@
-// --port SPEC / TAVRIN_PORT: which backend the programs' port bus reaches, and opening it.
+// --port PORT / TAVRIN_PORT: which backend the programs' port bus reaches, and opening it.
 #pragma once
 
 #include <cstdint>
@@ -14,17 +14,17 @@
 
 namespace platform {
 
-struct PortSpec {
+struct PortChoice {
   enum class Kind { sim, raw, ppdev };
   Kind kind = Kind::sim;
-  uint16_t base = 0;      // raw: BASE (hexadecimal in the spec text)
+  uint16_t base = 0;      // raw: BASE (hexadecimal in the choice text)
   std::string path;       // raw: FILE (default /dev/port); ppdev: the device
   bool any_base = false;  // raw over /dev/port: take a base not reported as a parallel port
 };
 
 // "sim", "raw:BASE[:FILE]" (BASE hexadecimal, with or without 0x, 1..FFFD),
 // "ppdev:/dev/parportN". On failure returns false and sets `error` to one German line.
-bool parse_port_spec(std::string_view text, PortSpec& spec, std::string& error);
+bool parse_port_choice(std::string_view text, PortChoice& choice, std::string& error);
 
 struct SimOptions {
   Circuit circuit = Circuit::none;
@@ -43,7 +43,7 @@ struct OpenedPort {
 
 // Opens the backend. On failure returns false and sets `error` to one line that names the
 // device and the likely fix.
-bool open_port(const PortSpec& spec, const SimOptions& sim, std::function<uint64_t()> now_ms,
+bool open_port(const PortChoice& choice, const SimOptions& sim, std::function<uint64_t()> now_ms,
                OpenedPort& out, std::string& error);
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/port/port_spec.hpp"
+#include "platform/port/port_choice.hpp"
 
 #include <charconv>
 #include <utility>
@@ -59,11 +59,11 @@ BiosPorts host_bios(uint16_t lpt1) {
 
 }  // namespace
 
-bool parse_port_spec(std::string_view text, PortSpec& spec, std::string& error) {
-  PortSpec parsed;
+bool parse_port_choice(std::string_view text, PortChoice& choice, std::string& error) {
+  PortChoice parsed;
   bool ok = false;
   if (text == "sim") {
-    parsed.kind = PortSpec::Kind::sim;
+    parsed.kind = PortChoice::Kind::sim;
     ok = true;
   } else if (text.starts_with("raw:")) {
     std::string_view rest = text.substr(4);
@@ -73,11 +73,11 @@ bool parse_port_spec(std::string_view text, PortSpec& spec, std::string& error) 
       base_text = rest.substr(0, colon);
       file = rest.substr(colon + 1);
     }
-    parsed.kind = PortSpec::Kind::raw;
+    parsed.kind = PortChoice::Kind::raw;
     parsed.path = std::string(file);
     ok = !file.empty() && parse_hex_base(base_text, parsed.base);
   } else if (text.starts_with("ppdev:")) {
-    parsed.kind = PortSpec::Kind::ppdev;
+    parsed.kind = PortChoice::Kind::ppdev;
     parsed.path = std::string(text.substr(6));
     ok = !parsed.path.empty();
   }
@@ -87,15 +87,15 @@ bool parse_port_spec(std::string_view text, PortSpec& spec, std::string& error) 
             "und ppdev:/dev/parportN";
     return false;
   }
-  spec = std::move(parsed);
+  choice = std::move(parsed);
   return true;
 }
 
-bool open_port(const PortSpec& spec, const SimOptions& sim, std::function<uint64_t()> now_ms,
+bool open_port(const PortChoice& choice, const SimOptions& sim, std::function<uint64_t()> now_ms,
                OpenedPort& out, std::string& error) {
   OpenedPort opened;
-  switch (spec.kind) {
-    case PortSpec::Kind::sim: {
+  switch (choice.kind) {
+    case PortChoice::Kind::sim: {
       auto bench = std::make_unique<SimBench>(sim.circuit, std::move(now_ms));
       for (auto [pin, level] : sim.faults)
         bench->hold_pin(pin, level);
@@ -111,25 +111,25 @@ bool open_port(const PortSpec& spec, const SimOptions& sim, std::function<uint64
       opened.bios.keyboard_flags = 0;
       break;
     }
-    case PortSpec::Kind::raw: {
+    case PortChoice::Kind::raw: {
       RawPortOptions options;
-      options.any_base = spec.any_base;
-      auto port = RawPort::open(spec.base, spec.path, options, error);
+      options.any_base = choice.any_base;
+      auto port = RawPort::open(choice.base, choice.path, options, error);
       if (!port) return false;
       opened.backend = std::move(port);
-      opened.base = spec.base;
-      opened.bios = host_bios(spec.base);
+      opened.base = choice.base;
+      opened.bios = host_bios(choice.base);
       break;
     }
-    case PortSpec::Kind::ppdev: {
-      auto port = PpdevPort::open(spec.path, error);
+    case PortChoice::Kind::ppdev: {
+      auto port = PpdevPort::open(choice.path, error);
       if (!port) return false;
       opened.backend = std::move(port);
       std::optional<uint16_t> base;
-      if (auto index = parport_index(spec.path)) base = host_parallel_base(*index);
+      if (auto index = parport_index(choice.path)) base = host_parallel_base(*index);
       opened.base = base.value_or(kDefaultLpt);
       opened.bios = host_bios(opened.base);
-      opened.warning = spec.path +
+      opened.warning = choice.path +
                        ": ppdev liefert beim Lesen des Steuerregisters nur die zuletzt "
                        "geschriebenen Bits, nicht die Leitungen – das Vorzeichen an Pin 14 ist "
                        "nicht zu sehen";
