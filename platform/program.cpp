@@ -20,8 +20,8 @@
 #include "platform/os_error.hpp"
 #include "platform/output_file.hpp"
 #include "platform/port/pin_recorder.hpp"
-#include "platform/port/port_doctor.hpp"
 #include "platform/port/port_choice.hpp"
+#include "platform/port/port_doctor.hpp"
 #include "platform/terminal/terminal_backend.hpp"
 
 namespace platform {
