@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "circuitcheck/wiring.hpp"
-#include "platform/program.hpp"
+#include "platform/program_info.hpp"
 
 namespace circuitcheck {
 

@@ -94,11 +94,22 @@ int run_circuit_check(platform::PortBus& bus, const Wiring& wiring,
   return result.all_right() ? kRightStatus : kWrongStatus;
 }
 
-platform::CheckBody check_body(const Wiring& wiring) {
-  return [&wiring](platform::PortBus& bus, const platform::CheckOptions& options,
-                   const platform::CheckFacts& facts, const platform::CheckClock& clock) {
-    return run_circuit_check(bus, wiring, options, facts, clock, CheckStreams::standard());
-  };
+platform::CheckInfo check_info(const Wiring& wiring) {
+  return {
+      .usage = "[--settle MS] [--report DATEI|- [--format NAME]] [--label TEXT]",
+      .help =
+          "  --check          prüft die ganze Schaltung: jede Aufgabe einmal, mit Tabelle, Diagnose\n"
+          "                   und Status 0 (alles richtig) oder 1 (Fehler); ohne Bildschirm\n"
+          "  --settle MS      Wartezeit zwischen Senden und Lesen bei --check (Vorgabe 20)\n"
+          "  --report DATEI   schreibt das Ergebnis von --check als TAP (.tap), JUnit-XML (.xml),\n"
+          "                   CSV (.csv) oder JSON (.json); - schreibt es auf die Standardausgabe\n"
+          "                   (mit --format) und die Tabelle auf die Standardfehlerausgabe\n"
+          "  --format NAME    tap, junit, csv oder json statt der Endung von DATEI\n"
+          "  --label TEXT     ein freier Name für den Bericht, etwa Platz oder Schüler\n",
+      .body = [&wiring](platform::PortBus& bus, const platform::CheckOptions& options,
+                        const platform::CheckFacts& facts, const platform::CheckClock& clock) {
+        return run_circuit_check(bus, wiring, options, facts, clock, CheckStreams::standard());
+      }};
 }
 
 }  // namespace circuitcheck

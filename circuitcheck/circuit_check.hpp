@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "circuitcheck/wiring.hpp"
-#include "platform/program.hpp"
+#include "platform/program_info.hpp"
 
 namespace circuitcheck {
 
@@ -25,7 +25,8 @@ int run_circuit_check(platform::PortBus& bus, const Wiring& wiring,
                       const platform::CheckOptions& options, const platform::CheckFacts& facts,
                       const platform::CheckClock& clock, const CheckStreams& streams);
 
-// The CheckBody for ProgramInfo::check.
-platform::CheckBody check_body(const Wiring& wiring);
+// The check for ProgramInfo::check: its lines in --help, and the check of `wiring`, which must
+// outlive it.
+platform::CheckInfo check_info(const Wiring& wiring);
 
 }  // namespace circuitcheck

@@ -4,8 +4,11 @@
 
 int main(int argc, char** argv) {
   const platform::ProgramInfo info{
-      "portlupe", "Zeigt alle Pins des Parallelports live an, bis eine Taste gedrückt wird.",
-      platform::Circuit::adder, "Tasten: jede Taste beendet den Portmonitor.\n"};
+      .name = "portlupe",
+      .summary = "Zeigt alle Pins des Parallelports live an, bis eine Taste gedrückt wird.",
+      .default_circuit = platform::Circuit::adder,
+      .keys = "Tasten: jede Taste beendet den Portmonitor.\n",
+      .no_check = "--check gibt es nur bei kordane und mervolt"};
   return platform::run_program(
       argc, argv, info, [](platform::Console& con, platform::PortBus& bus) {
         // The port base is the LPT1 word of the BIOS data area, taken as it is.

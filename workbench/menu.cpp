@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/console/keys.hpp"
-#include "platform/program.hpp"
+#include "platform/program_info.hpp"
 #include "portmonitor/port_monitor.hpp"
 #include "workbench/box_rows.hpp"
 #include "workbench/screen_parts.hpp"

@@ -1,11 +1,12 @@
 #include "platform/port/bios.hpp"
 
-#include <charconv>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <string>
 
+#include "platform/number.hpp"
 #include "platform/port/port_doctor.hpp"
 
 namespace platform {
@@ -26,17 +27,14 @@ std::optional<unsigned long> first_number(const std::string& path, int base) {
   std::ifstream file(path);
   if (!file) return std::nullopt;
   std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  size_t start = text.find_first_not_of(" \t\r\n");
+  // The number is the file's first word: what follows it (a line end, more words) is not.
+  const size_t start = text.find_first_not_of(" \t\r\n");
   if (start == std::string::npos) return std::nullopt;
-  const char* first = text.data() + start;
-  const char* last = text.data() + text.size();
-  if (base == 16 && last - first > 2 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X')) {
-    first += 2;
-  }
-  unsigned long value = 0;
-  auto [end, ec] = std::from_chars(first, last, value, base);
-  if (ec != std::errc() || end == first) return std::nullopt;
-  return value;
+  const size_t end = text.find_first_of(" \t\r\n", start);
+  const auto value = parse_number(
+      std::string_view(text).substr(start, end == std::string::npos ? end : end - start), base);
+  if (!value || *value > std::numeric_limits<unsigned long>::max()) return std::nullopt;
+  return static_cast<unsigned long>(*value);
 }
 
 std::optional<uint16_t> as_port(std::optional<unsigned long> value) {

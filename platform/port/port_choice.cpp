@@ -1,8 +1,9 @@
 #include "platform/port/port_choice.hpp"
 
-#include <charconv>
+#include <array>
 #include <utility>
 
+#include "platform/number.hpp"
 #include "platform/port/ppdev_port.hpp"
 #include "platform/port/raw_port.hpp"
 
@@ -14,33 +15,15 @@ constexpr uint16_t kMaxRawBase = 0xFFFD;  // base+2, the control register, must 
 constexpr uint16_t kDefaultLpt = 0x378;
 constexpr const char* kDefaultRawFile = "/dev/port";
 
-bool parse_hex_base(std::string_view text, uint16_t& base) {
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    text.remove_prefix(2);
-  }
-  if (text.empty()) return false;
-  unsigned value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-  // Unsigned from_chars takes no sign, so this accepts hexadecimal digits only.
-  if (ec != std::errc() || end != text.data() + text.size()) return false;
-  if (value < 1 || value > kMaxRawBase) return false;
-  base = static_cast<uint16_t>(value);
-  return true;
-}
-
 // The N of /dev/parportN, to find that port's base address.
 std::optional<int> parport_index(const std::string& path) {
   std::string_view name(path);
   if (auto slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
   constexpr std::string_view kPrefix = "parport";
   if (!name.starts_with(kPrefix)) return std::nullopt;
-  name.remove_prefix(kPrefix.size());
-  unsigned index = 0;
-  auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), index);
-  if (name.empty() || ec != std::errc() || end != name.data() + name.size() || index > 255) {
-    return std::nullopt;
-  }
-  return static_cast<int>(index);
+  const auto index = parse_number_in(name.substr(kPrefix.size()), 0, 255);
+  if (!index) return std::nullopt;
+  return static_cast<int>(*index);
 }
 
 // The BIOS words a real machine with this port as LPT1 would hold.
@@ -57,85 +40,159 @@ BiosPorts host_bios(uint16_t lpt1) {
   return ports;
 }
 
+bool parse_sim(std::optional<std::string_view> argument, PortChoice&) {
+  return !argument;
+}
+
+bool open_sim(const PortChoice&, const PortOpening& opening, OpenedPort& out, std::string&) {
+  auto bench = std::make_unique<SimBench>(opening.sim.circuit, opening.now_ms);
+  for (auto [pin, level] : opening.sim.faults)
+    bench->hold_pin(pin, level);
+  for (auto [p, q] : opening.sim.swaps)
+    bench->swap_pins(p, q);
+  out.sim = bench.get();
+  out.backend = std::move(bench);
+  out.base = SimBench::kBase;
+  // A typical bench PC: one printer port, two serial ports.
+  out.bios.lpt1 = SimBench::kBase;
+  out.bios.lpt2 = 0;
+  out.bios.com = {0x3F8, 0x2F8, 0, 0};
+  out.bios.keyboard_flags = 0;
+  return true;
+}
+
+bool parse_raw(std::optional<std::string_view> argument, PortChoice& choice) {
+  if (!argument) return false;
+  std::string_view base_text = *argument;
+  std::string_view file = kDefaultRawFile;
+  if (auto colon = argument->find(':'); colon != std::string_view::npos) {
+    base_text = argument->substr(0, colon);
+    file = argument->substr(colon + 1);
+  }
+  const auto base = parse_number_in(base_text, 1, kMaxRawBase, 16);
+  if (file.empty() || !base) return false;
+  choice.base = static_cast<uint16_t>(*base);
+  choice.path = std::string(file);
+  return true;
+}
+
+bool open_raw(const PortChoice& choice, const PortOpening&, OpenedPort& out, std::string& error) {
+  RawPortOptions options;
+  options.any_base = choice.any_base;
+  auto port = RawPort::open(choice.base, choice.path, options, error);
+  if (!port) return false;
+  out.backend = std::move(port);
+  out.base = choice.base;
+  out.bios = host_bios(choice.base);
+  return true;
+}
+
+bool parse_ppdev(std::optional<std::string_view> argument, PortChoice& choice) {
+  if (!argument || argument->empty()) return false;
+  choice.path = std::string(*argument);
+  return true;
+}
+
+bool open_ppdev(const PortChoice& choice, const PortOpening&, OpenedPort& out, std::string& error) {
+  auto port = PpdevPort::open(choice.path, error);
+  if (!port) return false;
+  out.backend = std::move(port);
+  std::optional<uint16_t> base;
+  if (auto index = parport_index(choice.path)) base = host_parallel_base(*index);
+  out.base = base.value_or(kDefaultLpt);
+  out.bios = host_bios(out.base);
+  out.warning = choice.path +
+                ": ppdev liefert beim Lesen des Steuerregisters nur die zuletzt geschriebenen "
+                "Bits, nicht die Leitungen – das Vorzeichen an Pin 14 ist nicht zu sehen";
+  return true;
+}
+
+constexpr std::array kBackends{
+    PortBackendEntry{.name = "sim",
+                     .form = "sim",
+                     .help = "die simulierte Bank (Vorgabe)",
+                     .note = nullptr,
+                     .simulated = true,
+                     .any_base = false,
+                     .port_file = false,
+                     .parse = parse_sim,
+                     .open = open_sim,
+                     .doctor = nullptr},
+    PortBackendEntry{.name = "ppdev",
+                     .form = "ppdev:/dev/parportN",
+                     .help = "über den ppdev-Treiber (Gruppe lp); liest die\n"
+                             "Steuerleitungen nicht zurück: das Vorzeichen an\n"
+                             "Pin 14 ist dort nicht zu sehen",
+                     .note = nullptr,
+                     .simulated = false,
+                     .any_base = false,
+                     .port_file = false,
+                     .parse = parse_ppdev,
+                     .open = open_ppdev,
+                     .doctor = ppdev_route},
+    PortBackendEntry{.name = "raw",
+                     .form = "raw:BASIS[:DATEI]",
+                     .help = "die Register direkt über /dev/port (root oder\n"
+                             "CAP_SYS_RAWIO); BASIS hexadezimal, z. B. raw:378;\n"
+                             "DATEI statt /dev/port: eine gewöhnliche Datei von\n"
+                             "genau 64 KiB als Portbereich (truncate -s 64K)",
+                     .note = "BASIS hexadezimal 1..FFFD, z. B. raw:378",
+                     .simulated = false,
+                     .any_base = true,
+                     .port_file = true,
+                     .parse = parse_raw,
+                     .open = open_raw,
+                     .doctor = raw_route},
+};
+
+// "sim, ppdev:/dev/parportN und raw:BASIS[:DATEI] (...)", as the refusals list the forms.
+std::string listed_forms() {
+  std::string text;
+  for (std::size_t i = 0; i < kBackends.size(); ++i) {
+    if (i > 0) text += i + 1 == kBackends.size() ? " und " : ", ";
+    text += kBackends[i].form;
+    if (kBackends[i].note != nullptr) text.append(" (").append(kBackends[i].note).append(")");
+  }
+  return text;
+}
+
 }  // namespace
 
+std::span<const PortBackendEntry> port_backends() {
+  return kBackends;
+}
+
+const PortBackendEntry& PortChoice::entry() const {
+  return backend != nullptr ? *backend : kBackends.front();
+}
+
+bool PortChoice::simulated() const {
+  return entry().simulated;
+}
+
 bool parse_port_choice(std::string_view text, PortChoice& choice, std::string& error) {
-  PortChoice parsed;
-  bool ok = false;
-  if (text == "sim") {
-    parsed.kind = PortChoice::Kind::sim;
-    ok = true;
-  } else if (text.starts_with("raw:")) {
-    std::string_view rest = text.substr(4);
-    std::string_view base_text = rest;
-    std::string_view file = kDefaultRawFile;
-    if (auto colon = rest.find(':'); colon != std::string_view::npos) {
-      base_text = rest.substr(0, colon);
-      file = rest.substr(colon + 1);
-    }
-    parsed.kind = PortChoice::Kind::raw;
-    parsed.path = std::string(file);
-    ok = !file.empty() && parse_hex_base(base_text, parsed.base);
-  } else if (text.starts_with("ppdev:")) {
-    parsed.kind = PortChoice::Kind::ppdev;
-    parsed.path = std::string(text.substr(6));
-    ok = !parsed.path.empty();
+  const auto colon = text.find(':');
+  const std::string_view name = text.substr(0, colon);
+  std::optional<std::string_view> argument;
+  if (colon != std::string_view::npos) argument = text.substr(colon + 1);
+  for (const PortBackendEntry& entry : kBackends) {
+    if (name != entry.name) continue;
+    PortChoice parsed;
+    parsed.backend = &entry;
+    if (!entry.parse(argument, parsed)) break;
+    choice = std::move(parsed);
+    return true;
   }
-  if (!ok) {
-    error = "ungültige Portangabe '" + std::string(text) +
-            "': erlaubt sind sim, raw:BASIS[:DATEI] (BASIS hexadezimal 1..FFFD, z. B. raw:378) "
-            "und ppdev:/dev/parportN";
-    return false;
-  }
-  choice = std::move(parsed);
-  return true;
+  error = "ungültige Portangabe '";
+  error.append(text).append("': erlaubt sind ").append(listed_forms());
+  return false;
 }
 
 bool open_port(const PortChoice& choice, const SimOptions& sim, std::function<uint64_t()> now_ms,
                OpenedPort& out, std::string& error) {
   OpenedPort opened;
-  switch (choice.kind) {
-    case PortChoice::Kind::sim: {
-      auto bench = std::make_unique<SimBench>(sim.circuit, std::move(now_ms));
-      for (auto [pin, level] : sim.faults)
-        bench->hold_pin(pin, level);
-      for (auto [p, q] : sim.swaps)
-        bench->swap_pins(p, q);
-      opened.sim = bench.get();
-      opened.backend = std::move(bench);
-      opened.base = SimBench::kBase;
-      // A typical bench PC: one printer port, two serial ports.
-      opened.bios.lpt1 = SimBench::kBase;
-      opened.bios.lpt2 = 0;
-      opened.bios.com = {0x3F8, 0x2F8, 0, 0};
-      opened.bios.keyboard_flags = 0;
-      break;
-    }
-    case PortChoice::Kind::raw: {
-      RawPortOptions options;
-      options.any_base = choice.any_base;
-      auto port = RawPort::open(choice.base, choice.path, options, error);
-      if (!port) return false;
-      opened.backend = std::move(port);
-      opened.base = choice.base;
-      opened.bios = host_bios(choice.base);
-      break;
-    }
-    case PortChoice::Kind::ppdev: {
-      auto port = PpdevPort::open(choice.path, error);
-      if (!port) return false;
-      opened.backend = std::move(port);
-      std::optional<uint16_t> base;
-      if (auto index = parport_index(choice.path)) base = host_parallel_base(*index);
-      opened.base = base.value_or(kDefaultLpt);
-      opened.bios = host_bios(opened.base);
-      opened.warning = choice.path +
-                       ": ppdev liefert beim Lesen des Steuerregisters nur die zuletzt "
-                       "geschriebenen Bits, nicht die Leitungen – das Vorzeichen an Pin 14 ist "
-                       "nicht zu sehen";
-      break;
-    }
-  }
+  if (!choice.entry().open(choice, PortOpening{sim, std::move(now_ms)}, opened, error))
+    return false;
   out = std::move(opened);
   return true;
 }

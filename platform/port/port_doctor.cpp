@@ -1,11 +1,13 @@
 #include "platform/port/port_doctor.hpp"
 
+#include "platform/number.hpp"
+#include "platform/port/port_choice.hpp"
+
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -42,14 +44,7 @@ std::string_view trim(std::string_view text) {
 
 // A whole word as a number; hexadecimal may carry 0x.
 std::optional<unsigned long long> number(std::string_view text, int base) {
-  text = trim(text);
-  if (base == 16 && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    text.remove_prefix(2);
-  }
-  unsigned long long value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  return parse_number(trim(text), base);
 }
 
 std::vector<std::string_view> words(std::string_view text) {
@@ -410,63 +405,73 @@ bool lockdown_active(const std::string& root) {
   return lockdown_mode(root).has_value();
 }
 
+std::optional<PortRoute> ppdev_route(const HostPort& port, const std::string& root,
+                                     const UserIdentity& user) {
+  if (port.index < 0) return std::nullopt;
+  const std::string path = "/dev/parport" + std::to_string(port.index);
+  PortRoute route{"ppdev:" + path, {}};
+  Node n = node(root, path);
+  if (!n.exists) {
+    route.obstacles.push_back(ppdev_loaded(root)
+                                  ? path + " fehlt, obwohl ppdev geladen ist – sudo udevadm trigger"
+                                  : "ppdev ist nicht geladen – sudo modprobe ppdev");
+  } else if (!can_read_write(n, user)) {
+    const std::string group = group_name(root, n.group);
+    // Joining the group helps only where the group may read and write, and root's group is
+    // no group to join; without udev (a bare guest) the node is root's alone.
+    if ((n.mode & 0060) == 0060 && n.group != 0) {
+      route.obstacles.push_back("kein Zugriff auf " + path + ": Gruppe " + group +
+                                ", Sie sind nicht darin – sudo usermod -aG " + group +
+                                " $USER, dann neu anmelden");
+    } else {
+      route.obstacles.push_back("kein Zugriff auf " + path + ": Gruppe " + group + ", Modus " +
+                                hex(n.mode, "%04o") + " – sudo chgrp lp " + path +
+                                " && sudo chmod 0660 " + path +
+                                ", dazu sudo usermod -aG lp $USER und neu anmelden");
+    }
+  }
+  if (port.lp_holds) {
+    route.obstacles.push_back(
+        "belegt: der Druckertreiber lp hält den Port – sudo rmmod lp; dauerhaft: echo 'blacklist "
+        "lp' | sudo tee /etc/modprobe.d/no-lp.conf");
+  }
+  for (const std::string& client : port.clients) {
+    if (client == "lp") continue;
+    if (client.starts_with("ppdev")) {
+      route.obstacles.push_back("belegt: ein anderes Programm hat den Port über ppdev (" + client +
+                                ") – dieses Programm beenden");
+    } else {
+      route.obstacles.push_back("belegt: der Treiber " + client + " hält den Port – sudo rmmod " +
+                                client);
+    }
+  }
+  return route;
+}
+
+std::optional<PortRoute> raw_route(const HostPort& port, const std::string& root,
+                                   const UserIdentity& user) {
+  if (port.base == 0) return std::nullopt;
+  PortRoute route{"raw:" + hex(port.base), {}};
+  Node n = node(root, "/dev/port");
+  if (!n.exists) {
+    route.obstacles.push_back("/dev/port fehlt (Kernel ohne CONFIG_DEVPORT) – ppdev nutzen");
+  } else if (user.uid != 0 && !(user.raw_io && can_read_write(n, user))) {
+    route.obstacles.push_back(
+        "direkter Portzugriff nur für root (oder mit CAP_SYS_RAWIO) – mit sudo starten");
+  }
+  if (auto mode = lockdown_mode(root)) {
+    route.obstacles.push_back("der Kernel-Lockdown (" + *mode +
+                              ") sperrt /dev/port auch für root – ppdev nutzen");
+  }
+  return route;
+}
+
 std::vector<PortRoute> port_routes(const HostPort& port, const std::string& root,
                                    const UserIdentity& user) {
   std::vector<PortRoute> routes;
-  if (port.index >= 0) {
-    const std::string path = "/dev/parport" + std::to_string(port.index);
-    PortRoute route{"ppdev:" + path, {}};
-    Node n = node(root, path);
-    if (!n.exists) {
-      route.obstacles.push_back(
-          ppdev_loaded(root) ? path + " fehlt, obwohl ppdev geladen ist – sudo udevadm trigger"
-                             : "ppdev ist nicht geladen – sudo modprobe ppdev");
-    } else if (!can_read_write(n, user)) {
-      const std::string group = group_name(root, n.group);
-      // Joining the group helps only where the group may read and write, and root's group is
-      // no group to join; without udev (a bare guest) the node is root's alone.
-      if ((n.mode & 0060) == 0060 && n.group != 0) {
-        route.obstacles.push_back("kein Zugriff auf " + path + ": Gruppe " + group +
-                                  ", Sie sind nicht darin – sudo usermod -aG " + group +
-                                  " $USER, dann neu anmelden");
-      } else {
-        route.obstacles.push_back("kein Zugriff auf " + path + ": Gruppe " + group + ", Modus " +
-                                  hex(n.mode, "%04o") + " – sudo chgrp lp " + path +
-                                  " && sudo chmod 0660 " + path +
-                                  ", dazu sudo usermod -aG lp $USER und neu anmelden");
-      }
-    }
-    if (port.lp_holds) {
-      route.obstacles.push_back(
-          "belegt: der Druckertreiber lp hält den Port – sudo rmmod lp; dauerhaft: echo 'blacklist "
-          "lp' | sudo tee /etc/modprobe.d/no-lp.conf");
-    }
-    for (const std::string& client : port.clients) {
-      if (client == "lp") continue;
-      if (client.starts_with("ppdev")) {
-        route.obstacles.push_back("belegt: ein anderes Programm hat den Port über ppdev (" +
-                                  client + ") – dieses Programm beenden");
-      } else {
-        route.obstacles.push_back("belegt: der Treiber " + client + " hält den Port – sudo rmmod " +
-                                  client);
-      }
-    }
-    routes.push_back(std::move(route));
-  }
-  if (port.base != 0) {
-    PortRoute route{"raw:" + hex(port.base), {}};
-    Node n = node(root, "/dev/port");
-    if (!n.exists) {
-      route.obstacles.push_back("/dev/port fehlt (Kernel ohne CONFIG_DEVPORT) – ppdev nutzen");
-    } else if (user.uid != 0 && !(user.raw_io && can_read_write(n, user))) {
-      route.obstacles.push_back(
-          "direkter Portzugriff nur für root (oder mit CAP_SYS_RAWIO) – mit sudo starten");
-    }
-    if (auto mode = lockdown_mode(root)) {
-      route.obstacles.push_back("der Kernel-Lockdown (" + *mode +
-                                ") sperrt /dev/port auch für root – ppdev nutzen");
-    }
-    routes.push_back(std::move(route));
+  for (const PortBackendEntry& backend : port_backends()) {
+    if (backend.doctor == nullptr) continue;
+    if (auto route = backend.doctor(port, root, user)) routes.push_back(std::move(*route));
   }
   return routes;
 }

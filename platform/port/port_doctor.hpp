@@ -60,8 +60,15 @@ struct PortRoute {
   std::vector<std::string> obstacles;
   bool usable() const { return obstacles.empty(); }
 };
-// ppdev first (when the kernel has the port), then raw (when it has an I/O base).
+// The routes of the port backends, in their order; each backend's doctor says whether it
+// reaches the port at all.
 std::vector<PortRoute> port_routes(const HostPort& port, const std::string& root,
+                                   const UserIdentity& user);
+
+// ppdev, when the kernel has the port; raw, when it has an I/O base.
+std::optional<PortRoute> ppdev_route(const HostPort& port, const std::string& root,
+                                     const UserIdentity& user);
+std::optional<PortRoute> raw_route(const HostPort& port, const std::string& root,
                                    const UserIdentity& user);
 
 // The --ports listing; returns 0 when at least one port is usable for `user`, 1 when none.

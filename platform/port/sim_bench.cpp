@@ -3,7 +3,6 @@
 #include "platform/port/connector.hpp"
 
 #include <array>
-#include <cstdlib>
 #include <utility>
 
 namespace platform {
@@ -11,9 +10,7 @@ namespace platform {
 namespace {
 
 constexpr int kFirstPin = 1;
-constexpr int kLastPin = 17;
-constexpr uint64_t kSpeedStepMs = 200;  // slow enough to read the digits change by eye
-
+constexpr int kLastPin = kLastSignalPin;
 using connector::kControlInverted;
 using connector::kControlPins;
 using connector::kStatusInverted;
@@ -25,80 +22,6 @@ bool bit(unsigned value, int n) {
   return ((value >> n) & 1) != 0;
 }
 
-// What the circuit makes of its inputs: the status lines it sets (high where it drives
-// nothing) and the open-collector control lines it pulls low.
-struct CircuitOutputs {
-  std::array<bool, kLastPin + 1> level;
-  std::array<bool, kLastPin + 1> pulled{};
-
-  CircuitOutputs() { level.fill(true); }
-
-  // A nibble on four status pins, weight 1 on the first.
-  void put_digit(const std::array<int, 4>& pins, unsigned digit) {
-    for (int i = 0; i < 4; ++i)
-      level[pins[i]] = bit(digit, i);
-  }
-};
-
-constexpr std::array<int, 4> kDigitPins = {15, 13, 12, 10};
-
-struct Sum {
-  int value;
-  unsigned magnitude;
-};
-
-Sum add_or_subtract(unsigned a, unsigned b, bool plus) {
-  int r = plus ? static_cast<int>(a + b) : static_cast<int>(a) - static_cast<int>(b);
-  return {r, static_cast<unsigned>(std::abs(r))};
-}
-
-CircuitOutputs evaluate(Circuit circuit, uint8_t data, bool pin1, uint64_t now_ms) {
-  CircuitOutputs out;
-  bool plus = !pin1;  // the circuit adds while pin 1 (Strobe) is low
-  switch (circuit) {
-    case Circuit::adder: {
-      Sum r = add_or_subtract(data & 0x0F, data >> 4, plus);
-      for (int i = 0; i < std::ssize(kStatusPins); ++i)
-        out.level[kStatusPins[i]] = bit(r.magnitude, i);
-      out.pulled[14] = r.value >= 0;
-      break;
-    }
-    case Circuit::adder_bcd: {
-      Sum r = add_or_subtract(data & 0x0F, data >> 4, plus);
-      out.put_digit(kDigitPins, r.magnitude % 10);
-      out.level[11] = false;
-      if (r.value < 0) {
-        out.pulled[14] = true;
-      } else if (r.value < 10) {
-        out.pulled[17] = true;
-      }
-      break;
-    }
-    case Circuit::workbench: {
-      Sum r = add_or_subtract(data >> 4, data & 0x0F, plus);
-      unsigned units = r.magnitude % 10;
-      unsigned tens = r.magnitude / 10;
-      out.level[10] = r.value < 0;
-      out.level[11] = !bit(units, 0);
-      out.level[12] = bit(units, 1);
-      out.level[13] = bit(units, 2);
-      out.pulled[14] = !bit(units, 3);
-      out.level[15] = tens == 0;
-      break;
-    }
-    case Circuit::speed: {
-      auto reading = static_cast<unsigned>((now_ms / kSpeedStepMs) % 100);
-      out.put_digit(kDigitPins, reading % 10);
-      for (int i = 0; i < 4; ++i)
-        out.pulled[kControlPins[i]] = !bit(reading / 10, i);
-      break;
-    }
-    case Circuit::none:
-      break;
-  }
-  return out;
-}
-
 bool valid_pin(int pin) {
   return pin >= kFirstPin && pin <= kLastPin;
 }
@@ -108,30 +31,6 @@ bool valid_pin(int pin) {
 struct SimBench::Levels {
   std::array<bool, kLastPin + 1> pin{};  // index = DB-25 pin; 0 unused
 };
-
-std::optional<Circuit> parse_circuit(std::string_view name) {
-  for (Circuit c :
-       {Circuit::adder, Circuit::adder_bcd, Circuit::workbench, Circuit::speed, Circuit::none}) {
-    if (name == circuit_name(c)) return c;
-  }
-  return std::nullopt;
-}
-
-const char* circuit_name(Circuit circuit) {
-  switch (circuit) {
-    case Circuit::adder:
-      return "adder";
-    case Circuit::adder_bcd:
-      return "adder-bcd";
-    case Circuit::workbench:
-      return "workbench";
-    case Circuit::speed:
-      return "speed";
-    case Circuit::none:
-      return "none";
-  }
-  return "none";
-}
 
 SimBench::SimBench(Circuit circuit, std::function<uint64_t()> now_ms)
     : circuit_(circuit), now_ms_(std::move(now_ms)) {}
@@ -155,7 +54,7 @@ SimBench::Levels SimBench::levels() const {
   bool pin1_in = !bit(control_latch_, 0);
   if (auto it = held_.find(1); it != held_.end()) pin1_in = it->second;
 
-  CircuitOutputs out = evaluate(circuit_, data, pin1_in, now_ms_ ? now_ms_() : 0);
+  CircuitOutputs out = circuit_entry(circuit_).evaluate({data, pin1_in, now_ms_ ? now_ms_() : 0});
 
   for (int pin : kStatusPins)
     l.pin[pin] = out.level[pin];

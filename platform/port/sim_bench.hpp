@@ -10,14 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/port/circuits.hpp"
 #include "platform/port/port_backend.hpp"
 
 namespace platform {
-
-enum class Circuit { adder, adder_bcd, workbench, speed, none };
-
-std::optional<Circuit> parse_circuit(std::string_view name);
-const char* circuit_name(Circuit circuit);
 
 class SimBench : public PortBackend {
  public:

@@ -263,13 +263,6 @@ bool too_small() {
 
 }  // namespace
 
-uint64_t monotonic_ms() {
-  static const auto start = std::chrono::steady_clock::now();
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::steady_clock::now() - start)
-                                   .count());
-}
-
 TerminalBackend::TerminalBackend() = default;
 
 static std::string unknown_terminal_error() {

@@ -6,14 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/clock.hpp"
 #include "platform/console/console.hpp"
 #include "platform/terminal/terminal_colors.hpp"
 #include "platform/terminal/wide_text.hpp"
 
 namespace platform {
-
-// Milliseconds of a monotonic clock since the process started.
-uint64_t monotonic_ms();
 
 struct TerminalOptions {
   // Draw with the terminal's own 16 colours, as its theme paints them, instead of the PC's

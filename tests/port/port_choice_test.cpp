@@ -24,21 +24,21 @@ uint64_t frozen_clock() {
 
 struct GoodSpec {
   const char* text;
-  PortChoice::Kind kind;
+  std::string_view backend;
   uint16_t base;
   const char* path;
 };
 
 TEST(PortChoice, AcceptsTheThreeForms) {
   const GoodSpec cases[] = {
-      {"sim", PortChoice::Kind::sim, 0, ""},
-      {"raw:378", PortChoice::Kind::raw, 0x378, "/dev/port"},
-      {"raw:0x3bc", PortChoice::Kind::raw, 0x3BC, "/dev/port"},
-      {"raw:0XFFFD:/tmp/ports", PortChoice::Kind::raw, 0xFFFD, "/tmp/ports"},
-      {"raw:1", PortChoice::Kind::raw, 0x0001, "/dev/port"},
-      {"raw:0278:ports:2", PortChoice::Kind::raw, 0x278, "ports:2"},
-      {"ppdev:/dev/parport0", PortChoice::Kind::ppdev, 0, "/dev/parport0"},
-      {"ppdev:lp", PortChoice::Kind::ppdev, 0, "lp"},
+      {"sim", "sim", 0, ""},
+      {"raw:378", "raw", 0x378, "/dev/port"},
+      {"raw:0x3bc", "raw", 0x3BC, "/dev/port"},
+      {"raw:0XFFFD:/tmp/ports", "raw", 0xFFFD, "/tmp/ports"},
+      {"raw:1", "raw", 0x0001, "/dev/port"},
+      {"raw:0278:ports:2", "raw", 0x278, "ports:2"},
+      {"ppdev:/dev/parport0", "ppdev", 0, "/dev/parport0"},
+      {"ppdev:lp", "ppdev", 0, "lp"},
   };
   for (const GoodSpec& c : cases) {
     SCOPED_TRACE(c.text);
@@ -46,7 +46,7 @@ TEST(PortChoice, AcceptsTheThreeForms) {
     spec.path = "stale";
     std::string error;
     ASSERT_TRUE(parse_port_choice(c.text, spec, error)) << error;
-    EXPECT_EQ(spec.kind, c.kind);
+    EXPECT_EQ(spec.entry().name, c.backend);
     EXPECT_EQ(spec.base, c.base);
     EXPECT_EQ(spec.path, c.path);
     EXPECT_EQ(error, "");
@@ -61,15 +61,14 @@ TEST(PortChoice, RejectsEverythingElseWithOneLine) {
   for (const char* text : cases) {
     SCOPED_TRACE(text);
     PortChoice spec;
-    spec.kind = PortChoice::Kind::ppdev;
-    spec.path = "kept";
     std::string error;
+    ASSERT_TRUE(parse_port_choice("ppdev:kept", spec, error));
     EXPECT_FALSE(parse_port_choice(text, spec, error));
-    EXPECT_EQ(spec.kind, PortChoice::Kind::ppdev);
+    EXPECT_EQ(spec.entry().name, std::string_view("ppdev"));
     EXPECT_EQ(spec.path, "kept");
     EXPECT_NE(error.find(std::string("'") + text + "'"), std::string::npos) << error;
-    for (const char* form : {"sim", "raw:BASIS[:DATEI]", "ppdev:/dev/parportN"}) {
-      EXPECT_NE(error.find(form), std::string::npos) << error;
+    for (const PortBackendEntry& backend : port_backends()) {
+      EXPECT_NE(error.find(backend.form), std::string::npos) << error;
     }
     EXPECT_EQ(error.find('\n'), std::string::npos);
   }

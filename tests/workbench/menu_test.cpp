@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/program.hpp"
+#include "platform/program_info.hpp"
 #include "tests/workbench/workbench_fixture.hpp"
 
 namespace tavrin {

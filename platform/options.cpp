@@ -1,0 +1,298 @@
+#include "platform/options.hpp"
+
+#include <getopt.h>
+
+#include <cstdlib>
+#include <string_view>
+#include <utility>
+
+#include "platform/number.hpp"
+#include "platform/output_file.hpp"
+
+namespace platform {
+namespace {
+
+constexpr unsigned kMaxSettleMs = 60000;  // a minute
+
+enum Option {
+  kPort = 256,
+  kCircuit,
+  kFault,
+  kPorts,
+  kAnyBase,
+  kTerminalPalette,
+  kVersion,
+  kCheck,
+  kSettle,
+  kReport,
+  kFormat,
+  kRecord,
+  kRecordTimescale,
+  kLabel,
+  kWideText
+};
+
+const struct option kOptions[] = {
+    {"port", required_argument, nullptr, kPort},
+    {"circuit", required_argument, nullptr, kCircuit},
+    {"fault", required_argument, nullptr, kFault},
+    {"ports", no_argument, nullptr, kPorts},
+    {"any-base", no_argument, nullptr, kAnyBase},
+    {"terminal-palette", no_argument, nullptr, kTerminalPalette},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {"check", no_argument, nullptr, kCheck},
+    {"settle", required_argument, nullptr, kSettle},
+    {"report", required_argument, nullptr, kReport},
+    {"format", required_argument, nullptr, kFormat},
+    {"record", required_argument, nullptr, kRecord},
+    {"record-timescale", required_argument, nullptr, kRecordTimescale},
+    {"label", required_argument, nullptr, kLabel},
+    {"wide-text", required_argument, nullptr, kWideText},
+    {nullptr, 0, nullptr, 0},
+};
+
+bool refuse(Refusal& refusal, std::string message) {
+  refusal.message = std::move(message);
+  return false;
+}
+
+// A signal pin 1-17.
+std::optional<int> parse_pin(std::string_view text) {
+  const auto pin = parse_number_in(text, 1, kLastSignalPin);
+  if (!pin) return std::nullopt;
+  return static_cast<int>(*pin);
+}
+
+// PIN=0 or PIN=1: a pin held at a level.
+bool parse_held_pin(std::string_view text, SimOptions& sim) {
+  const auto equals = text.find('=');
+  if (equals == std::string_view::npos || equals + 2 != text.size()) return false;
+  const char level = text[equals + 1];
+  const auto pin = parse_pin(text.substr(0, equals));
+  if (!pin || (level != '0' && level != '1')) return false;
+  sim.faults.emplace_back(*pin, level == '1');
+  return true;
+}
+
+// swap:P,Q: two answer pins whose wires are crossed.
+bool parse_swap(std::string_view text, SimOptions& sim) {
+  constexpr std::string_view kPrefix = "swap:";
+  if (!text.starts_with(kPrefix)) return false;
+  text.remove_prefix(kPrefix.size());
+  const auto comma = text.find(',');
+  if (comma == std::string_view::npos) return false;
+  const auto p = parse_pin(text.substr(0, comma));
+  const auto q = parse_pin(text.substr(comma + 1));
+  if (!p || !q || *p == *q || !SimBench::swappable(*p) || !SimBench::swappable(*q)) return false;
+  sim.swaps.emplace_back(*p, *q);
+  return true;
+}
+
+std::string quoted(std::string_view text) {
+  std::string out = "'";
+  out.append(text).append("'");
+  return out;
+}
+
+// One option with its value (null for a flag); false with the refusal.
+bool take_option(int option, const char* value, Options& options, Refusal& refusal) {
+  switch (option) {
+    case kPorts:
+      options.list_ports = true;
+      return true;
+    case kAnyBase:
+      options.any_base = true;
+      return true;
+    case kTerminalPalette:
+      options.terminal.own_palette = true;
+      return true;
+    case kWideText:
+      options.terminal.wide_text = parse_wide_text(value);
+      return options.terminal.wide_text ||
+             refuse(refusal, "--wide-text erwartet fullwidth oder spaced, nicht " + quoted(value));
+    case kPort:
+      options.port_text = value;
+      return true;
+    case kCircuit: {
+      const auto circuit = parse_circuit(value);
+      if (!circuit)
+        return refuse(refusal, "unbekannte Schaltung " + quoted(value) + ": " + circuit_names());
+      options.sim.circuit = *circuit;
+      options.sim_options_given = true;
+      return true;
+    }
+    case kFault:
+      options.fault_texts.emplace_back(value);
+      options.sim_options_given = true;
+      return parse_held_pin(value, options.sim) || parse_swap(value, options.sim) ||
+             refuse(refusal,
+                    "--fault erwartet PIN=0 oder PIN=1 mit PIN von 1 bis 17, oder swap:P,Q mit "
+                    "zwei verschiedenen Antwortpins von 10 bis 17");
+    case kCheck:
+      options.check = true;
+      return true;
+    case kSettle: {
+      const auto ms = parse_number_in(value, 0, kMaxSettleMs);
+      if (!ms)
+        return refuse(refusal, bad_number("--settle", "Millisekunden", 0, kMaxSettleMs, value));
+      options.check_options.settle_ms = static_cast<int>(*ms);
+      options.check_options_given = true;
+      return true;
+    }
+    case kReport:
+      options.check_options.report = value;
+      options.check_options_given = true;
+      return true;
+    case kFormat:
+      options.check_options.format = value;
+      options.check_options_given = true;
+      return true;
+    case kLabel:
+      options.check_options.label = value;
+      options.check_options_given = true;
+      return true;
+    case kRecord: {
+      const auto format = record_format_for(value);
+      if (!format)
+        return refuse(refusal,
+                      "--record DATEI braucht die Endung .vcd oder .csv, nicht " + quoted(value));
+      options.record.path = value;
+      options.record.options.format = *format;
+      return true;
+    }
+    case kRecordTimescale: {
+      const auto timescale = parse_record_timescale(value);
+      if (!timescale)
+        return refuse(refusal, "--record-timescale erwartet 1ms oder 1us, nicht " + quoted(value));
+      options.record.options.timescale = *timescale;
+      options.timescale_given = true;
+      return true;
+    }
+  }
+  return refuse(refusal, "unbekannte Angabe");
+}
+
+// Two of the files the program writes or reads as its port, named twice: refused before any
+// is opened, for the second would overwrite the first.
+std::optional<std::string> named_twice(
+    const std::vector<std::pair<std::string, std::string>>& files) {
+  for (std::size_t i = 0; i < files.size(); ++i)
+    for (std::size_t j = i + 1; j < files.size(); ++j) {
+      const auto a = identify_file(files[i].second);
+      if (a && a == identify_file(files[j].second))
+        return files[i].first + " und " + files[j].first + " nennen dieselbe Datei " +
+               quoted(files[j].second);
+    }
+  return std::nullopt;
+}
+
+bool set(const char* value) {
+  return value != nullptr && *value != '\0';
+}
+
+}  // namespace
+
+Options::Mode Options::mode() const {
+  if (help) return Mode::help;
+  if (version) return Mode::version;
+  if (list_ports) return Mode::ports;
+  if (check) return Mode::check;
+  return Mode::screen;
+}
+
+Environment Environment::current() {
+  return {std::getenv("TAVRIN_PORT"), std::getenv("TAVRIN_PALETTE"),
+          std::getenv("TAVRIN_WIDE_TEXT")};
+}
+
+bool parse_options(int argc, char** argv, const ProgramInfo& info, const Environment& env,
+                   Options& options, Refusal& refusal) {
+  options = Options{};
+  options.sim.circuit = info.default_circuit;
+  if (env.palette != nullptr)
+    options.terminal.own_palette = std::string_view(env.palette) == "terminal";
+  if (set(env.wide_text)) {
+    options.terminal.wide_text = parse_wide_text(env.wide_text);
+    if (!options.terminal.wide_text)
+      return refuse(refusal, std::string("TAVRIN_WIDE_TEXT=") + env.wide_text +
+                                 ": erwartet fullwidth oder spaced");
+  }
+  // The messages are the program's own, in German: getopt's stay off.
+  opterr = 0;
+  optind = 0;  // 0, not 1: glibc then also forgets where it stood inside a cluster such as -xy
+  int option = 0;
+  while ((option = getopt_long(argc, argv, ":h", kOptions, nullptr)) != -1) {
+    switch (option) {
+      case 'h':
+        options.help = true;
+        return true;
+      case kVersion:
+        options.version = true;
+        return true;
+      case ':':
+        return refuse(refusal, std::string(argv[optind - 1]) + " braucht eine Angabe");
+      case '?': {  // unknown, or an abbreviation that fits more than one option
+        // A short option inside a cluster such as -xy has not moved optind on: name the letter.
+        const std::string given =
+            optopt != 0 ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1];
+        return refuse(refusal, "unbekannte oder mehrdeutige Angabe " + quoted(given));
+      }
+      default:
+        if (!take_option(option, optarg, options, refusal)) return false;
+    }
+  }
+  if (optind < argc) return refuse(refusal, "unbekannte Angabe " + quoted(argv[optind]));
+  return true;
+}
+
+bool validate_options(const ProgramInfo& info, const Environment& env, Options& options,
+                      Refusal& refusal) {
+  if (options.help || options.version) return true;
+  const bool check = options.check;
+  if (check && !info.check)
+    return refuse(refusal, info.no_check != nullptr ? info.no_check : "--check gibt es hier nicht");
+  if (options.check_options_given && !check)
+    return refuse(refusal, "--settle, --report, --format und --label gelten nur mit --check");
+  if (options.timescale_given &&
+      (options.record.path.empty() || options.record.options.format != RecordFormat::vcd))
+    return refuse(refusal, "--record-timescale gilt nur mit --record DATEI.vcd");
+  // The check reads one exchange and sends the next within a millisecond: it records in
+  // microseconds.
+  if (check && !options.timescale_given) options.record.options.timescale = RecordTimescale::us;
+  options.record.options.version = std::string(info.name) + " " + SUITE_VERSION;
+
+  std::string error;
+  if (options.list_ports) {
+    // A port named beside --ports is checked, never opened; the environment's is not asked.
+    return !options.port_text || parse_port_choice(*options.port_text, options.port, error) ||
+           refuse(refusal, error);
+  }
+  if (!options.port_text) {
+    options.port_text = set(env.port) ? env.port : "sim";
+    options.port_from_environment = set(env.port);
+  }
+  // A port taken from the environment is named as such: the user may not know it is set.
+  const std::string source =
+      options.port_from_environment ? "TAVRIN_PORT=" + *options.port_text + ": " : "";
+  if (!parse_port_choice(*options.port_text, options.port, error))
+    return refuse(refusal, source + error);
+  const PortBackendEntry& backend = options.port.entry();
+  if (options.sim_options_given && !backend.simulated)
+    return refuse(refusal, source +
+                               "--circuit und --fault gelten nur für die simulierte Bank "
+                               "(--port sim)");
+  options.port.any_base = options.any_base;
+  if (options.any_base && !backend.any_base)
+    return refuse(refusal, "--any-base gilt nur für raw:BASIS");
+
+  std::vector<std::pair<std::string, std::string>> files;
+  if (backend.port_file) files.emplace_back("--port", options.port.path);
+  if (!options.record.path.empty()) files.emplace_back("--record", options.record.path);
+  if (!options.check_options.report.empty() && options.check_options.report != "-")
+    files.emplace_back("--report", options.check_options.report);
+  if (const auto twice = named_twice(files)) return refuse(refusal, *twice);
+  return true;
+}
+
+}  // namespace platform

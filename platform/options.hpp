@@ -1,0 +1,72 @@
+// The command line of every program, in two steps that need no terminal: parse it into one
+// `Options` value, then validate the combinations and resolve the port. Each step either
+// gives the value or one German line that refuses it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/port/pin_recorder.hpp"
+#include "platform/port/port_choice.hpp"
+#include "platform/program_info.hpp"
+#include "platform/terminal/terminal_backend.hpp"
+
+namespace platform {
+
+// What the environment may set in place of an option; null where unset.
+struct Environment {
+  const char* port = nullptr;       // TAVRIN_PORT
+  const char* palette = nullptr;    // TAVRIN_PALETTE
+  const char* wide_text = nullptr;  // TAVRIN_WIDE_TEXT
+
+  static Environment current();  // from this process's environment
+};
+
+struct RecordRequest {
+  std::string path;  // --record FILE, or empty
+  RecordOptions options;
+};
+
+struct Options {
+  bool help = false;        // --help: the help, and nothing else is read
+  bool version = false;     // --version: likewise
+  bool list_ports = false;  // --ports
+  bool check = false;       // --check
+
+  // What the program does: in this order of precedence, the help, the version, the list of
+  // ports, the check, or its screens.
+  enum class Mode { help, version, ports, check, screen };
+  Mode mode() const;
+
+  std::optional<std::string> port_text;  // --port PORT as given
+  bool port_from_environment = false;    // port_text came from TAVRIN_PORT
+  PortChoice port;                       // resolved by validate_options
+  SimOptions sim;
+  std::vector<std::string> fault_texts;  // --fault values as given, for the check's reports
+  bool sim_options_given = false;        // --circuit or --fault
+  bool any_base = false;
+
+  TerminalOptions terminal;
+  CheckOptions check_options;
+  bool check_options_given = false;  // --settle, --report, --format or --label
+  RecordRequest record;
+  bool timescale_given = false;
+};
+
+// A refusal: one line for standard error, without the program's name.
+struct Refusal {
+  std::string message;
+};
+
+// Reads argv as getopt_long does (--opt=VALUE, unique abbreviations, -- ends the options).
+// --help and --version end the reading where they stand.
+bool parse_options(int argc, char** argv, const ProgramInfo& info, const Environment& env,
+                   Options& options, Refusal& refusal);
+
+// The combinations, the port (from --port, else TAVRIN_PORT, else sim) and the files named
+// twice; completes `options` for the mode it runs in.
+bool validate_options(const ProgramInfo& info, const Environment& env, Options& options,
+                      Refusal& refusal);
+
+}  // namespace platform

@@ -1,0 +1,104 @@
+#include "platform/program_help.hpp"
+
+#include <string_view>
+
+#include "platform/port/circuits.hpp"
+#include "platform/port/port_choice.hpp"
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kChoiceIndent = "                     ";  // a choice's name
+constexpr std::size_t kFormWidth = 21;                               // its help after it
+constexpr std::size_t kCircuitWidth = 11;
+
+std::string padded(std::string_view text, std::size_t width) {
+  std::string out(text);
+  // Columns, not bytes: the names are ASCII, so a byte is a column here.
+  if (out.size() < width) out.append(width - out.size(), ' ');
+  return out;
+}
+
+// The lines of one choice: its name, and the lines of its help beneath each other.
+std::string choice_lines(std::string_view name, std::size_t width, std::string_view help) {
+  std::string text(kChoiceIndent);
+  text += padded(name, width);
+  for (std::size_t start = 0;;) {
+    const std::size_t end = help.find('\n', start);
+    text.append(help.substr(start, end - start)).append("\n");
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+    text.append(kChoiceIndent).append(width, ' ');
+  }
+  return text;
+}
+
+std::string port_lines() {
+  std::string text = "  --port PORT      der Parallelport, an dem die Schaltung hängt:\n";
+  for (const PortBackendEntry& backend : port_backends())
+    text += choice_lines(backend.form, kFormWidth, backend.help);
+  text += "                   ohne --port gilt die Umgebungsvariable TAVRIN_PORT, sonst sim\n";
+  return text;
+}
+
+std::string circuit_lines(const ProgramInfo& info) {
+  std::string text = "  --circuit NAME   die Schaltung der simulierten Bank (Vorgabe hier: ";
+  text.append(circuit_name(info.default_circuit)).append("):\n");
+  for (const CircuitEntry& circuit : circuits())
+    text += choice_lines(circuit.name, kCircuitWidth, circuit.help);
+  return text;
+}
+
+std::string usage_lines(const ProgramInfo& info) {
+  const std::string name = info.name;
+  const std::string pad(name.size(), ' ');
+  std::string text = "Aufruf: " + name +
+                     " [--port PORT] [--any-base] [--circuit NAME] [--fault PIN=0|1|swap:P,Q]...\n";
+  text += "        " + pad + " [--terminal-palette] [--wide-text FORM]\n";
+  text += "        " + pad + " [--record DATEI [--record-timescale EINHEIT]]\n";
+  if (info.check) {
+    text += "        " + name + " --check " + info.check->usage + "\n";
+    text +=
+        "        " + pad + " [--port PORT] [--circuit NAME] [--fault ...]... [--record DATEI]\n";
+  }
+  text += "        " + name + " --ports | --help | --version\n";
+  return text;
+}
+
+}  // namespace
+
+std::string help_text(const ProgramInfo& info) {
+  std::string text = usage_lines(info);
+  text.append(info.summary).append("\n\n");
+  text += port_lines();
+  text +=
+      "  --ports          listet die Parallelports des Rechners, die PORT-Angabe für jeden und\n"
+      "                   was ihn sperrt, mit der Abhilfe (Status 0: mindestens einer ist nutzbar)\n"
+      "  --any-base       raw: über /dev/port auch an einer Basis, an der der Rechner keinen\n"
+      "                   Parallelport meldet (Vorsicht: dort sitzt ein anderes Gerät)\n"
+      "  --terminal-palette  die 16 Farben des Terminals, wie sein Farbschema sie zeigt, statt\n"
+      "                   der PC-Farben (ebenso TAVRIN_PALETTE=terminal)\n"
+      "  --wide-text FORM die Zeichen im 40-Spalten-Bild: fullwidth (Vollbreitenformen, die\n"
+      "                   Vorgabe) oder spaced (Zeichen und Leerzeichen, die Vorgabe auf der\n"
+      "                   Linux-Konsole, deren Schrift keine Vollbreitenformen hat); ebenso\n"
+      "                   TAVRIN_WIDE_TEXT=FORM\n";
+  text += circuit_lines(info);
+  text +=
+      "  --fault PIN=0|1  hält einen Pin (1-17) der simulierten Bank fest auf 0 oder 1,\n"
+      "                   zum Üben der Fehlersuche (mehrfach möglich)\n"
+      "  --fault swap:P,Q vertauscht zwei Antwortpins (10-17) der simulierten Bank\n";
+  if (info.check) text += info.check->help;
+  text +=
+      "  --record DATEI   zeichnet jeden Pegel an den Pins mit seiner Zeit auf, für GTKWave\n"
+      "                   oder PulseView: VCD (.vcd) oder CSV (.csv)\n"
+      "  --record-timescale EINHEIT  das Zeitraster der VCD-Datei: 1ms (Vorgabe, bei --check\n"
+      "                   1us) oder 1us\n"
+      "  --help           diese Hilfe\n"
+      "  --version        die Version\n"
+      "\n";
+  text += info.keys;
+  text += "Strg+C beendet das Programm jederzeit. Das Terminal braucht 80×25 Zeichen.\n";
+  return text;
+}
+
+}  // namespace platform

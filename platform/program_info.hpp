@@ -1,0 +1,74 @@
+// What each program hands the runner: its name and help, the circuit its simulated bench
+// starts with, and its whole-circuit check if it has one; and the types the check shares with
+// the runner. Header-only, so that the check and the screens need neither the runner nor the
+// terminal.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/console/console.hpp"
+#include "platform/port/port_bus.hpp"
+#include "platform/port/sim_bench.hpp"
+
+namespace platform {
+
+// Thrown to end the program from deep inside its screens with an exit status.
+struct ProgramExit {
+  int status;
+};
+
+// --check and its options: the whole-circuit check, run without the terminal's screen.
+struct CheckOptions {
+  int settle_ms = 20;  // --settle MS: the wait between writing the operands and reading
+  std::string report;  // --report FILE, "-" for standard output, or empty
+  std::string format;  // --format NAME, or empty: the report's extension decides
+  std::string label;   // --label TEXT: the bench or the student, for the report
+};
+
+// What a report records of a check besides its results, so that a teacher can file and
+// compare a class's: filled in by the runner.
+struct CheckFacts {
+  std::string program;              // "kordane"
+  std::string version;              // "1.0"
+  std::string port;                 // the PORT as chosen: "sim", "raw:378", ...
+  std::string circuit;              // on the simulated bench its circuit, else ""
+  std::vector<std::string> faults;  // on the simulated bench the --fault values as given
+  std::string host;                 // the host's name
+  std::string started;              // local date and time, ISO 8601 with the zone's offset
+  std::string label;                // --label TEXT, or ""
+};
+
+// The clock a check runs on: `wait` lets the settle time pass, `now_us` measures (monotonic
+// microseconds; empty: every duration is 0).
+struct CheckClock {
+  std::function<void(int ms)> wait;
+  std::function<uint64_t()> now_us;
+};
+
+// The check itself: returns the exit status (0 every case right, 1 any wrong, 2 a usage
+// error).
+using CheckBody =
+    std::function<int(PortBus&, const CheckOptions&, const CheckFacts&, const CheckClock&)>;
+
+// A program's --check: its lines in --help and the check that runs.
+struct CheckInfo {
+  const char* usage;  // what follows "NAME --check" in the usage lines
+  const char* help;   // the option lines for --help
+  CheckBody body;
+};
+
+struct ProgramInfo {
+  const char* name;     // the executable's name, as in messages
+  const char* summary;  // one German line for --help: what the program does
+  Circuit default_circuit;
+  const char* keys;                  // German lines for --help: the keys, and how to leave
+  std::optional<CheckInfo> check{};  // the programs that check a whole circuit
+  // Without a check: the refusal of --check, which says where to find one.
+  const char* no_check = nullptr;
+};
+
+}  // namespace platform

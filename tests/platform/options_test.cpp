@@ -1,0 +1,246 @@
+#include "platform/options.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+const ProgramInfo kChecking{.name = "prüfer",
+                            .summary = "",
+                            .default_circuit = Circuit::adder_bcd,
+                            .keys = "",
+                            .check = CheckInfo{"", "", nullptr}};
+const ProgramInfo kPlain{.name = "bank",
+                         .summary = "",
+                         .default_circuit = Circuit::workbench,
+                         .keys = "",
+                         .no_check = "--check gibt es nur bei den Prüfprogrammen"};
+
+// Parses and validates as the runner does; the refusal's message, or "" for none.
+std::string read(const ProgramInfo& info, std::vector<std::string> words, const Environment& env,
+                 Options& options) {
+  words.insert(words.begin(), info.name);
+  std::vector<char*> argv;
+  for (std::string& word : words)
+    argv.push_back(word.data());
+  argv.push_back(nullptr);
+  Refusal refusal;
+  if (parse_options(static_cast<int>(words.size()), argv.data(), info, env, options, refusal) &&
+      validate_options(info, env, options, refusal))
+    return "";
+  return refusal.message;
+}
+
+struct Accepted {
+  std::vector<std::string> words;
+  Environment env;
+  Options::Mode mode;
+  const char* port;     // the PORT text in effect
+  const char* backend;  // its backend
+  Circuit circuit;
+  int settle_ms;
+  RecordTimescale timescale;
+};
+
+TEST(Options, CommandLinesThatAreTaken) {
+  using M = Options::Mode;
+  const auto ms = RecordTimescale::ms;
+  const auto us = RecordTimescale::us;
+  const Accepted cases[] = {
+      {{}, {}, M::screen, "sim", "sim", Circuit::adder_bcd, 20, ms},
+      {{"--circuit", "speed", "--fault", "3=1"},
+       {},
+       M::screen,
+       "sim",
+       "sim",
+       Circuit::speed,
+       20,
+       ms},
+      {{"--circ=none"}, {}, M::screen, "sim", "sim", Circuit::none, 20, ms},
+      {{"--port", "raw:378"},
+       {"ppdev:/dev/parport0"},
+       M::screen,
+       "raw:378",
+       "raw",
+       Circuit::adder_bcd,
+       20,
+       ms},
+      {{},
+       {"ppdev:/dev/parport0"},
+       M::screen,
+       "ppdev:/dev/parport0",
+       "ppdev",
+       Circuit::adder_bcd,
+       20,
+       ms},
+      {{}, {""}, M::screen, "sim", "sim", Circuit::adder_bcd, 20, ms},
+      {{"--check", "--settle", "0"}, {}, M::check, "sim", "sim", Circuit::adder_bcd, 0, us},
+      {{"--check", "--settle=60000", "--record", "r.vcd", "--record-timescale", "1ms"},
+       {},
+       M::check,
+       "sim",
+       "sim",
+       Circuit::adder_bcd,
+       60000,
+       ms},
+      {{"--record", "r.vcd"}, {}, M::screen, "sim", "sim", Circuit::adder_bcd, 20, ms},
+      {{"--ports", "--check"}, {"bogus"}, M::ports, nullptr, "sim", Circuit::adder_bcd, 20, us},
+      {{"--help", "--bogus"}, {"bogus"}, M::help, nullptr, "sim", Circuit::adder_bcd, 20, ms},
+      {{"--version"}, {}, M::version, nullptr, "sim", Circuit::adder_bcd, 20, ms},
+  };
+  for (const Accepted& c : cases) {
+    std::string line;
+    for (const std::string& word : c.words)
+      line += word + " ";
+    SCOPED_TRACE(line);
+    Options options;
+    ASSERT_EQ(read(kChecking, c.words, c.env, options), "");
+    EXPECT_EQ(options.mode(), c.mode);
+    if (c.port != nullptr) {
+      ASSERT_TRUE(options.port_text);
+      EXPECT_EQ(*options.port_text, c.port);
+    }
+    EXPECT_EQ(options.port.entry().name, std::string_view(c.backend));
+    EXPECT_EQ(options.sim.circuit, c.circuit);
+    EXPECT_EQ(options.check_options.settle_ms, c.settle_ms);
+    EXPECT_EQ(options.record.options.timescale, c.timescale);
+  }
+}
+
+TEST(Options, EachFieldLandsWhereTheProgramLooks) {
+  Options options;
+  ASSERT_EQ(read(kChecking,
+                 {"--check", "--report", "-", "--format", "json", "--label", "Platz 3", "--fault",
+                  "swap:10,12", "--fault", "15=0", "--terminal-palette", "--wide-text", "spaced"},
+                 {}, options),
+            "");
+  EXPECT_EQ(options.check_options.report, "-");
+  EXPECT_EQ(options.check_options.format, "json");
+  EXPECT_EQ(options.check_options.label, "Platz 3");
+  EXPECT_EQ(options.fault_texts, (std::vector<std::string>{"swap:10,12", "15=0"}));
+  EXPECT_EQ(options.sim.swaps, (std::vector<std::pair<int, int>>{{10, 12}}));
+  EXPECT_EQ(options.sim.faults, (std::vector<std::pair<int, bool>>{{15, false}}));
+  EXPECT_TRUE(options.terminal.own_palette);
+  EXPECT_EQ(options.terminal.wide_text, WideText::spaced);
+  EXPECT_EQ(options.record.options.version, std::string("prüfer ") + SUITE_VERSION);
+
+  ASSERT_EQ(read(kChecking, {"--port", "raw:3BC:ports", "--any-base"}, {}, options), "");
+  EXPECT_EQ(options.port.base, 0x3BC);
+  EXPECT_EQ(options.port.path, "ports");
+  EXPECT_TRUE(options.port.any_base);
+
+  const Environment env{nullptr, "terminal", "fullwidth"};
+  ASSERT_EQ(read(kChecking, {}, env, options), "");
+  EXPECT_TRUE(options.terminal.own_palette);
+  EXPECT_EQ(options.terminal.wide_text, WideText::fullwidth);
+}
+
+struct Refused {
+  const ProgramInfo& info;
+  std::vector<std::string> words;
+  Environment env;
+  const char* message;  // the whole line
+};
+
+TEST(Options, CommandLinesThatAreRefusedInOneLine) {
+  const Refused cases[] = {
+      {kChecking, {"-xy"}, {}, "unbekannte oder mehrdeutige Angabe '-x'"},
+      {kChecking, {"--po", "sim"}, {}, "unbekannte oder mehrdeutige Angabe '--po'"},
+      {kChecking, {"--", "--help"}, {}, "unbekannte Angabe '--help'"},
+      {kChecking, {"--fault"}, {}, "--fault braucht eine Angabe"},
+      {kChecking,
+       {"--settle", "x", "--check"},
+       {},
+       "--settle erwartet Millisekunden von 0 bis 60000, nicht 'x'"},
+      {kChecking,
+       {"--check", "--settle", "60001"},
+       {},
+       "--settle erwartet Millisekunden von 0 bis 60000, nicht '60001'"},
+      {kChecking,
+       {"--check", "--settle", "-1"},
+       {},
+       "--settle erwartet Millisekunden von 0 bis 60000, nicht '-1'"},
+      {kChecking,
+       {"--settle", "5"},
+       {},
+       "--settle, --report, --format und --label gelten nur mit --check"},
+      {kChecking,
+       {"--ports", "--label", "x"},
+       {},
+       "--settle, --report, --format und --label gelten nur mit --check"},
+      {kPlain, {"--check"}, {}, "--check gibt es nur bei den Prüfprogrammen"},
+      {kPlain, {"--ports", "--check"}, {}, "--check gibt es nur bei den Prüfprogrammen"},
+      {kChecking,
+       {"--circuit", "adder-hex"},
+       {},
+       "unbekannte Schaltung 'adder-hex': adder, adder-bcd, workbench, speed oder none"},
+      {kChecking,
+       {"--fault", "18=1"},
+       {},
+       "--fault erwartet PIN=0 oder PIN=1 mit PIN von 1 bis 17, oder swap:P,Q mit zwei "
+       "verschiedenen Antwortpins von 10 bis 17"},
+      {kChecking,
+       {"--fault", "swap:10,3"},
+       {},
+       "--fault erwartet PIN=0 oder PIN=1 mit PIN von 1 bis 17, oder swap:P,Q mit zwei "
+       "verschiedenen Antwortpins von 10 bis 17"},
+      {kChecking,
+       {"--wide-text", "narrow"},
+       {},
+       "--wide-text erwartet fullwidth oder spaced, nicht 'narrow'"},
+      {kChecking,
+       {"--help"},
+       {nullptr, nullptr, "narrow"},
+       "TAVRIN_WIDE_TEXT=narrow: erwartet fullwidth oder spaced"},
+      {kChecking,
+       {"--record", "r.txt"},
+       {},
+       "--record DATEI braucht die Endung .vcd oder .csv, nicht 'r.txt'"},
+      {kChecking,
+       {"--record-timescale", "1us"},
+       {},
+       "--record-timescale gilt nur mit --record DATEI.vcd"},
+      {kChecking,
+       {"--record", "r.csv", "--record-timescale", "1us"},
+       {},
+       "--record-timescale gilt nur mit --record DATEI.vcd"},
+      {kChecking,
+       {"--record-timescale", "1s"},
+       {},
+       "--record-timescale erwartet 1ms oder 1us, nicht '1s'"},
+      {kChecking, {}, {"bogus"}, "TAVRIN_PORT=bogus: ungültige Portangabe 'bogus': erlaubt sind "},
+      {kChecking, {"--ports", "--port", "lpt1"}, {}, "ungültige Portangabe 'lpt1'"},
+      {kChecking,
+       {"--circuit", "adder"},
+       {"raw:378"},
+       "TAVRIN_PORT=raw:378: --circuit und --fault gelten nur für die simulierte Bank (--port "
+       "sim)"},
+      {kChecking,
+       {"--port", "raw:378", "--fault", "3=1"},
+       {},
+       "--circuit und --fault gelten nur für die simulierte Bank (--port sim)"},
+      {kChecking, {"--any-base"}, {}, "--any-base gilt nur für raw:BASIS"},
+      {kChecking,
+       {"--check", "--report", "/tmp/x.csv", "--record", "/tmp//x.csv"},
+       {},
+       "--record und --report nennen dieselbe Datei '/tmp/x.csv'"},
+  };
+  for (const Refused& c : cases) {
+    std::string line;
+    for (const std::string& word : c.words)
+      line += word + " ";
+    SCOPED_TRACE(line);
+    Options options;
+    const std::string message = read(c.info, c.words, c.env, options);
+    // A whole line, or its start where the rest lists the port forms.
+    EXPECT_EQ(message.substr(0, std::string_view(c.message).size()), c.message);
+    EXPECT_FALSE(message.empty());
+    EXPECT_EQ(message.find('\n'), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace platform
