@@ -95,6 +95,66 @@ std::string quoted(std::string_view text) {
   return out;
 }
 
+// The simulated bench's options: --circuit and --fault.
+bool take_sim_option(int option, const char* value, Options& options, Refusal& refusal) {
+  options.sim_options_given = true;
+  if (option == kCircuit) {
+    const auto circuit = parse_circuit(value);
+    if (!circuit)
+      return refuse(refusal, "unbekannte Schaltung " + quoted(value) + ": " + circuit_names());
+    options.sim.circuit = *circuit;
+    return true;
+  }
+  options.fault_texts.emplace_back(value);
+  return parse_held_pin(value, options.sim) || parse_swap(value, options.sim) ||
+         refuse(refusal,
+                "--fault erwartet PIN=0 oder PIN=1 mit PIN von 1 bis 17, oder swap:P,Q mit "
+                "zwei verschiedenen Antwortpins von 10 bis 17");
+}
+
+// The check's options: --settle, --report, --format and --label.
+bool take_check_option(int option, const char* value, Options& options, Refusal& refusal) {
+  options.check_options_given = true;
+  CheckOptions& check = options.check_options;
+  switch (option) {
+    case kSettle: {
+      const auto ms = parse_number_in(value, 0, kMaxSettleMs);
+      if (!ms)
+        return refuse(refusal, bad_number("--settle", "Millisekunden", 0, kMaxSettleMs, value));
+      check.settle_ms = static_cast<int>(*ms);
+      return true;
+    }
+    case kReport:
+      check.report = value;
+      return true;
+    case kFormat:
+      check.format = value;
+      return true;
+    default:
+      check.label = value;
+      return true;
+  }
+}
+
+// The recording's options: --record and --record-timescale.
+bool take_record_option(int option, const char* value, Options& options, Refusal& refusal) {
+  if (option == kRecord) {
+    const auto format = record_format_for(value);
+    if (!format)
+      return refuse(refusal,
+                    "--record DATEI braucht die Endung .vcd oder .csv, nicht " + quoted(value));
+    options.record.path = value;
+    options.record.options.format = *format;
+    return true;
+  }
+  const auto timescale = parse_record_timescale(value);
+  if (!timescale)
+    return refuse(refusal, "--record-timescale erwartet 1ms oder 1us, nicht " + quoted(value));
+  options.record.options.timescale = *timescale;
+  options.timescale_given = true;
+  return true;
+}
+
 // One option with its value (null for a flag); false with the refusal.
 bool take_option(int option, const char* value, Options& options, Refusal& refusal) {
   switch (option) {
@@ -114,61 +174,20 @@ bool take_option(int option, const char* value, Options& options, Refusal& refus
     case kPort:
       options.port_text = value;
       return true;
-    case kCircuit: {
-      const auto circuit = parse_circuit(value);
-      if (!circuit)
-        return refuse(refusal, "unbekannte Schaltung " + quoted(value) + ": " + circuit_names());
-      options.sim.circuit = *circuit;
-      options.sim_options_given = true;
-      return true;
-    }
-    case kFault:
-      options.fault_texts.emplace_back(value);
-      options.sim_options_given = true;
-      return parse_held_pin(value, options.sim) || parse_swap(value, options.sim) ||
-             refuse(refusal,
-                    "--fault erwartet PIN=0 oder PIN=1 mit PIN von 1 bis 17, oder swap:P,Q mit "
-                    "zwei verschiedenen Antwortpins von 10 bis 17");
     case kCheck:
       options.check = true;
       return true;
-    case kSettle: {
-      const auto ms = parse_number_in(value, 0, kMaxSettleMs);
-      if (!ms)
-        return refuse(refusal, bad_number("--settle", "Millisekunden", 0, kMaxSettleMs, value));
-      options.check_options.settle_ms = static_cast<int>(*ms);
-      options.check_options_given = true;
-      return true;
-    }
+    case kCircuit:
+    case kFault:
+      return take_sim_option(option, value, options, refusal);
+    case kSettle:
     case kReport:
-      options.check_options.report = value;
-      options.check_options_given = true;
-      return true;
     case kFormat:
-      options.check_options.format = value;
-      options.check_options_given = true;
-      return true;
     case kLabel:
-      options.check_options.label = value;
-      options.check_options_given = true;
-      return true;
-    case kRecord: {
-      const auto format = record_format_for(value);
-      if (!format)
-        return refuse(refusal,
-                      "--record DATEI braucht die Endung .vcd oder .csv, nicht " + quoted(value));
-      options.record.path = value;
-      options.record.options.format = *format;
-      return true;
-    }
-    case kRecordTimescale: {
-      const auto timescale = parse_record_timescale(value);
-      if (!timescale)
-        return refuse(refusal, "--record-timescale erwartet 1ms oder 1us, nicht " + quoted(value));
-      options.record.options.timescale = *timescale;
-      options.timescale_given = true;
-      return true;
-    }
+      return take_check_option(option, value, options, refusal);
+    case kRecord:
+    case kRecordTimescale:
+      return take_record_option(option, value, options, refusal);
   }
   return refuse(refusal, "unbekannte Angabe");
 }
