@@ -34,6 +34,13 @@ std::string read(const ProgramInfo& info, std::vector<std::string> words, const 
   return refusal.message;
 }
 
+std::string command_line(const std::vector<std::string>& words) {
+  std::string line;
+  for (const std::string& word : words)
+    line.append(word).append(" ");
+  return line;
+}
+
 struct Accepted {
   std::vector<std::string> words;
   Environment env;
@@ -92,10 +99,7 @@ TEST(Options, CommandLinesThatAreTaken) {
       {{"--version"}, {}, M::version, nullptr, "sim", Circuit::adder_bcd, 20, ms},
   };
   for (const Accepted& c : cases) {
-    std::string line;
-    for (const std::string& word : c.words)
-      line += word + " ";
-    SCOPED_TRACE(line);
+    SCOPED_TRACE(command_line(c.words));
     Options options;
     ASSERT_EQ(read(kChecking, c.words, c.env, options), "");
     EXPECT_EQ(options.mode(), c.mode);
@@ -229,10 +233,7 @@ TEST(Options, CommandLinesThatAreRefusedInOneLine) {
        "--record und --report nennen dieselbe Datei '/tmp/x.csv'"},
   };
   for (const Refused& c : cases) {
-    std::string line;
-    for (const std::string& word : c.words)
-      line += word + " ";
-    SCOPED_TRACE(line);
+    SCOPED_TRACE(command_line(c.words));
     Options options;
     const std::string message = read(c.info, c.words, c.env, options);
     // A whole line, or its start where the rest lists the port forms.
