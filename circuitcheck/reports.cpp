@@ -1,8 +1,11 @@
 #include "circuitcheck/reports.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "circuitcheck/text_output.hpp"
 
@@ -256,56 +259,63 @@ std::string csv(const CheckResult& result, const platform::CheckFacts& facts) {
   return out;
 }
 
+// The number the other reports print for `us`, to the millisecond.
+double seconds_value(uint64_t us) {
+  return std::strtod(seconds(us).c_str(), nullptr);
+}
+
+// Members in the order they are set, as a reader of the file sees them.
+using Json = nlohmann::ordered_json;
+
 std::string json(const CheckResult& result, const Diagnosis& diagnosis,
                  const platform::CheckFacts& facts) {
   const std::size_t total = result.exchanges.size();
   const std::size_t right = result.right_count();
-  std::string out = "{\n  \"program\": " + json_string(facts.program) + ",\n";
-  out += "  \"settle_ms\": " + std::to_string(result.settle_ms) + ",\n";
-  out += "  \"run\": {";
-  std::string fields;
+  Json report;
+  report["program"] = facts.program;
+  report["settle_ms"] = result.settle_ms;
+  Json& run = report["run"] = Json::object();
   for (const auto& [name, value] : run_fields(result, facts)) {
-    if (!fields.empty()) fields += ", ";
-    fields += json_string(name) + ": ";
-    if (name == "faults") {
-      std::string list;
-      for (const std::string& fault : facts.faults)
-        list += (list.empty() ? "" : ", ") + json_string(fault);
-      fields += "[" + list + "]";
-    } else if (name == "settle_ms" || name == "duration_s") {
-      fields += value;
-    } else {
-      fields += json_string(value);
-    }
+    if (name == "faults")
+      run[name] = facts.faults;
+    else if (name == "settle_ms")
+      run[name] = result.settle_ms;
+    else if (name == "duration_s")
+      run[name] = seconds_value(result.duration_us);
+    else
+      run[name] = value;
   }
-  out += fields + "},\n";
-  out += "  \"summary\": {\"total\": " + std::to_string(total) +
-         ", \"right\": " + std::to_string(right) + ", \"wrong\": " + std::to_string(total - right) +
-         ", \"percent\": " + std::to_string(total == 0 ? 0 : right * 100 / total) +
-         ", \"text\": " + json_string(summary_line(result)) + "},\n";
-  out += "  \"diagnosis\": {\"text\": " + json_string(diagnosis.text()) +
-         ", \"healthy\": " + (diagnosis.healthy ? "true" : "false") + ", \"faults\": [";
-  for (std::size_t i = 0; i < diagnosis.explaining.size(); ++i)
-    out += (i > 0 ? ", " : "") + json_string(diagnosis.explaining[i].describe(*result.wiring));
-  out += "], \"most_often_wrong\": [";
-  for (std::size_t i = 0; i < diagnosis.most_often_wrong.size(); ++i)
-    out += (i > 0 ? ", " : "") + std::string("{\"pin\": ") +
-           std::to_string(diagnosis.most_often_wrong[i].pin) +
-           ", \"count\": " + std::to_string(diagnosis.most_often_wrong[i].count) + "}";
-  out += "]},\n  \"exchanges\": [";
-  for (std::size_t i = 0; i < total; ++i) {
-    const ExchangeResult& e = result.exchanges[i];
-    out += std::string(i > 0 ? "," : "") + "\n    {\"a\": " + std::to_string(e.exercise.a) +
-           ", \"op\": " + json_string(std::string(1, op_char(e.exercise.op))) +
-           ", \"b\": " + std::to_string(e.exercise.b) +
-           ", \"expected\": " + json_string(e.expected.text()) +
-           ", \"read\": " + json_string(e.read.text()) +
-           ", \"ok\": " + (e.right ? "true" : "false") +
-           ", \"status\": " + std::to_string(e.reading.status) +
-           ", \"control\": " + std::to_string(e.reading.control) + ", \"pins\": [" +
-           joined(e.wrong_pins, ", ") + "], \"time_s\": " + seconds(e.duration_us) + "}";
+  report["summary"] = {{"total", total},
+                       {"right", right},
+                       {"wrong", total - right},
+                       {"percent", total == 0 ? 0 : right * 100 / total},
+                       {"text", summary_line(result)}};
+  std::vector<std::string> faults;
+  for (const BoardFault& fault : diagnosis.explaining)
+    faults.push_back(fault.describe(*result.wiring));
+  Json most_often_wrong = Json::array();
+  for (const PinCount& wrong : diagnosis.most_often_wrong)
+    most_often_wrong.push_back({{"pin", wrong.pin}, {"count", wrong.count}});
+  report["diagnosis"] = {{"text", diagnosis.text()},
+                         {"healthy", diagnosis.healthy},
+                         {"faults", faults},
+                         {"most_often_wrong", most_often_wrong}};
+  Json& exchanges = report["exchanges"] = Json::array();
+  for (const ExchangeResult& e : result.exchanges) {
+    exchanges.push_back({{"a", e.exercise.a},
+                         {"op", std::string(1, op_char(e.exercise.op))},
+                         {"b", e.exercise.b},
+                         {"expected", e.expected.text()},
+                         {"read", e.read.text()},
+                         {"ok", e.right},
+                         {"status", e.reading.status},
+                         {"control", e.reading.control},
+                         {"pins", e.wrong_pins},
+                         {"time_s", seconds_value(e.duration_us)}});
   }
-  return out + "\n  ]\n}\n";
+  // A label or a host name of bytes that are no UTF-8 has them replaced by U+FFFD: the file
+  // stays JSON that every reader takes, with the rest of the text as it was.
+  return report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 bool ends_with(const std::string& text, const std::string& end) {

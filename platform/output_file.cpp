@@ -65,27 +65,27 @@ std::unique_ptr<ReplacingFile> ReplacingFile::create(const std::string& path, st
   }
   const std::string folder = folder_of(path);
   // An unnamed file vanishes by itself if the program is killed before the rename.
-  int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  UniqueFd fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
   std::string named;
-  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+  if (!fd && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    for (int attempt = 0; attempt < 16 && !fd; ++attempt) {
       named = temp_name(path);
-      fd = ::open(named.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0666);
-      if (fd < 0 && errno != EEXIST) break;
+      fd.reset(::open(named.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0666));
+      if (!fd && errno != EEXIST) break;
     }
   }
-  if (fd < 0) {
+  if (!fd) {
     error = os_error_text(errno);
     return nullptr;
   }
-  return std::unique_ptr<ReplacingFile>(new ReplacingFile(path, fd, named));
+  return std::unique_ptr<ReplacingFile>(new ReplacingFile(path, std::move(fd), named));
 }
 
-ReplacingFile::ReplacingFile(std::string path, int fd, std::string named_temp)
-    : path_(std::move(path)), fd_(fd), named_temp_(std::move(named_temp)) {}
+ReplacingFile::ReplacingFile(std::string path, UniqueFd fd, std::string named_temp)
+    : path_(std::move(path)), fd_(std::move(fd)), named_temp_(std::move(named_temp)) {}
 
 ReplacingFile::~ReplacingFile() {
-  if (fd_ >= 0) ::close(fd_);
+  fd_.reset();
   if (!named_temp_.empty()) ::unlink(named_temp_.c_str());
 }
 
@@ -95,14 +95,14 @@ bool ReplacingFile::write_and_commit(const std::string& text, std::string& error
     return false;
   };
   for (size_t done = 0; done < text.size();) {
-    const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+    const ssize_t n = ::write(fd_.get(), text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return fail(n < 0 ? errno : ENOSPC);
     done += static_cast<size_t>(n);
   }
   if (named_temp_.empty()) {
     // Named after the fact; the name is then moved over the target in one step.
-    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
     for (int attempt = 0; attempt < 16 && named_temp_.empty(); ++attempt) {
       const std::string name = temp_name(path_);
       if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
@@ -112,17 +112,14 @@ bool ReplacingFile::write_and_commit(const std::string& text, std::string& error
     }
     if (named_temp_.empty()) return fail(EEXIST);
   }
-  if (::close(fd_) != 0) {
-    fd_ = -1;
-    return fail(errno);
-  }
-  fd_ = -1;
+  // The last of the data may only fail here (a full disk over NFS, a quota).
+  if (const int err = fd_.close_checked(); err != 0) return fail(err);
   if (::rename(named_temp_.c_str(), path_.c_str()) != 0) return fail(errno);
   named_temp_.clear();
   return true;
 }
 
-int open_recording_file(const std::string& path, std::string& error) {
+UniqueFd open_recording_file(const std::string& path, std::string& error) {
   struct stat folder {};
   const bool guarded =
       ::stat(folder_of(path).c_str(), &folder) == 0 && sticky_and_world_writable(folder);
@@ -131,13 +128,13 @@ int open_recording_file(const std::string& path, std::string& error) {
   struct stat link {};
   if (guarded && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
     error = kNotFollowed;
-    return -1;
+    return {};
   }
   // Non-blocking, so that a FIFO without a reader is refused (ENXIO) instead of waited on;
   // O_NOFOLLOW holds where a link is put in place after the look.
   const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (guarded ? O_NOFOLLOW : 0);
-  const int fd = ::open(path.c_str(), flags, 0666);
-  if (fd < 0) {
+  UniqueFd fd(::open(path.c_str(), flags, 0666));
+  if (!fd) {
     const int err = errno;
     if (err == ELOOP && guarded)
       error =
@@ -147,24 +144,23 @@ int open_recording_file(const std::string& path, std::string& error) {
       error = "niemand liest die FIFO (erst den Leser starten)";
     else
       error = os_error_text(err);
-    return -1;
+    return {};
   }
   struct stat st {};
   const auto refuse = [&](const std::string& why) {
-    ::close(fd);
     error = why;
-    return -1;
+    return UniqueFd();
   };
-  if (::fstat(fd, &st) != 0) return refuse(os_error_text(errno));
+  if (::fstat(fd.get(), &st) != 0) return refuse(os_error_text(errno));
   if (S_ISREG(st.st_mode)) {
     if (guarded && st.st_uid != geteuid() && st.st_uid != folder.st_uid)
       return refuse(
           "die Datei gehört einem anderen Benutzer, und jeder darf in ihren Ordner "
           "schreiben");
-    if (::ftruncate(fd, 0) != 0) return refuse(os_error_text(errno));
+    if (::ftruncate(fd.get(), 0) != 0) return refuse(os_error_text(errno));
   }
   // Writes block again as usual: a slow reader of a FIFO holds the program, it loses nothing.
-  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+  if (::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK) != 0)
     return refuse(os_error_text(errno));
   return fd;
 }

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/unique_fd.hpp"
+
 namespace platform {
 
 // Which file a path names: the file's device and inode where it exists, else its folder's
@@ -36,9 +38,9 @@ class ReplacingFile {
   bool write_and_commit(const std::string& text, std::string& error);
 
  private:
-  ReplacingFile(std::string path, int fd, std::string named_temp);
+  ReplacingFile(std::string path, UniqueFd fd, std::string named_temp);
   std::string path_;
-  int fd_;
+  UniqueFd fd_;
   std::string named_temp_;  // where the folder has no unnamed files: the new file's own name
 };
 
@@ -46,7 +48,7 @@ class ReplacingFile {
 // every user may write to (sticky, as /tmp), a symbolic link is not followed and a file of
 // another user is not written, as the kernel's protected_symlinks and protected_regular would
 // have it; a FIFO without a reader is refused rather than waited on. Returns the descriptor,
-// emptied, or -1 with a German `error` (without the path).
-int open_recording_file(const std::string& path, std::string& error);
+// emptied, or none with a German `error` (without the path).
+UniqueFd open_recording_file(const std::string& path, std::string& error);
 
 }  // namespace platform

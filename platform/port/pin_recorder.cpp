@@ -110,13 +110,13 @@ std::unique_ptr<PinRecorder> PinRecorder::open(const std::string& path, PortBack
                                                std::string& error) {
   const std::string what = "die Aufzeichnung '" + path + "' lässt sich nicht anlegen: ";
   std::string why;
-  const int fd = open_recording_file(path, why);
-  if (fd < 0) {
+  UniqueFd fd = open_recording_file(path, why);
+  if (!fd) {
     error = what + why;
     return nullptr;
   }
   std::unique_ptr<PinRecorder> recorder(
-      new PinRecorder(fd, path, inner, options, std::move(now_us)));
+      new PinRecorder(std::move(fd), path, inner, options, std::move(now_us)));
   try {
     for (Reg reg : {Reg::data, Reg::status, Reg::control})
       levels_of(reg, inner.read(reg), recorder->levels_);
@@ -131,9 +131,9 @@ std::unique_ptr<PinRecorder> PinRecorder::open(const std::string& path, PortBack
   return recorder;
 }
 
-PinRecorder::PinRecorder(int fd, std::string path, PortBackend& inner, const RecordOptions& options,
-                         std::function<uint64_t()> now_us)
-    : fd_(fd),
+PinRecorder::PinRecorder(UniqueFd fd, std::string path, PortBackend& inner,
+                         const RecordOptions& options, std::function<uint64_t()> now_us)
+    : fd_(std::move(fd)),
       path_(std::move(path)),
       inner_(inner),
       options_(options),
@@ -154,7 +154,6 @@ PinRecorder::~PinRecorder() {
       // Nothing more to say at the end: the changes are all in the file.
     }
   }
-  ::close(fd_);
 }
 
 uint64_t PinRecorder::next_stamp(uint64_t us) {
@@ -232,11 +231,11 @@ void PinRecorder::show(uint32_t shown, const Levels& levels) {
 int PinRecorder::write_record(const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
-    const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+    const ssize_t n = ::write(fd_.get(), text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       const int error = n < 0 ? errno : ENOSPC;
-      if (done > 0 && ::ftruncate(fd_, static_cast<off_t>(whole_records_)) != 0) {
+      if (done > 0 && ::ftruncate(fd_.get(), static_cast<off_t>(whole_records_)) != 0) {
         // A FIFO or a device cannot be cut back; what reached it stays.
       }
       return error;

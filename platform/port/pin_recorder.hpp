@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/port/port_backend.hpp"
+#include "platform/unique_fd.hpp"
 
 namespace platform {
 
@@ -54,7 +55,7 @@ class PinRecorder : public PortBackend {
  private:
   using Levels = std::array<bool, 18>;  // index = DB-25 pin; 0 unused
 
-  PinRecorder(int fd, std::string path, PortBackend& inner, const RecordOptions& options,
+  PinRecorder(UniqueFd fd, std::string path, PortBackend& inner, const RecordOptions& options,
               std::function<uint64_t()> now_us);
   std::string header() const;
   // The time of the next record, in steps of the file (VCD: its timescale; CSV: 1 us) from
@@ -69,7 +70,7 @@ class PinRecorder : public PortBackend {
   int write_record(const std::string& text);
   void put(const std::string& text);  // throws PortFailure when the record cannot be written
 
-  int fd_;
+  UniqueFd fd_;
   uint64_t whole_records_ = 0;  // bytes of the file that are whole records
   std::string path_;
   PortBackend& inner_;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/port/port_backend.hpp"
+#include "platform/unique_fd.hpp"
 
 namespace platform {
 
@@ -23,12 +24,12 @@ class PpdevPort : public PortBackend {
   void write(Reg reg, uint8_t value) override;
 
  private:
-  PpdevPort(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  PpdevPort(UniqueFd fd, std::string path) : fd_(std::move(fd)), path_(std::move(path)) {}
   // Ends the program through PortFailure: the port failed after the start.
   [[noreturn]] void fail(const char* operation, int err) const;
   void set_data_direction(bool input);
 
-  int fd_;
+  UniqueFd fd_;
   std::string path_;
   bool data_input_ = false;  // the driver's data direction, as this backend last set it
 };

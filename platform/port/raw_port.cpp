@@ -34,6 +34,7 @@ std::string hex(uint16_t value) {
   return text;
 }
 
+// The system's words for the error, then what helps with raw access.
 std::string open_error(const std::string& path, int err) {
   switch (err) {
     case EACCES:
@@ -43,13 +44,13 @@ std::string open_error(const std::string& path, int err) {
         return path +
                ": der Kernel-Lockdown sperrt den direkten Portzugriff auch für root – "
                "--port ppdev:/dev/parport0 nutzen (--ports zeigt die Ports)";
-      return path +
-             ": Zugriff verweigert – als root starten oder dem Programm CAP_SYS_RAWIO geben, "
-             "oder --port ppdev:/dev/parport0 nutzen (--ports zeigt die Ports)";
+      return path + ": " + os_error_text(err) +
+             " – als root starten oder dem Programm CAP_SYS_RAWIO geben, oder --port "
+             "ppdev:/dev/parport0 nutzen (--ports zeigt die Ports)";
     case ENOENT:
-      return path +
-             ": Gerät nicht vorhanden – Pfad prüfen, oder --port ppdev:/dev/parport0 bzw. "
-             "--port sim nutzen (--ports zeigt die Ports)";
+      return path + ": " + os_error_text(err) +
+             " – Pfad prüfen, oder --port ppdev:/dev/parport0 bzw. --port sim nutzen (--ports "
+             "zeigt die Ports)";
     default:
       return path + ": lässt sich nicht öffnen (" + os_error_text(err) +
              ") – --port ppdev:/dev/parport0 oder --port sim nutzen";
@@ -120,25 +121,25 @@ std::string examine(int held, uint16_t base, const std::string& path, bool any_b
 
 // Opens the object `held` refers to for reading and writing, through its /proc/self/fd link:
 // that opens the object itself, whatever its name refers to by now. Returns the descriptor,
-// or -1 with `error` set.
-int open_held(int held, const std::string& path, const struct stat& examined, std::string& error) {
+// or none with `error` set.
+UniqueFd open_held(int held, const std::string& path, const struct stat& examined,
+                   std::string& error) {
   const std::string link = "/proc/self/fd/" + std::to_string(held);
-  const int fd = ::open(link.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
+  UniqueFd fd(::open(link.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+  if (!fd) {
     error = errno == ENOENT ? path +
                                   ": ohne /proc lässt sich die Datei nicht sicher öffnen – "
                                   "/proc einhängen (mount -t proc proc /proc)"
                             : open_error(path, errno);
-    return -1;
+    return {};
   }
   // The object opened must be the one examined, even where /proc is not the kernel's.
   struct stat opened {};
-  if (::fstat(fd, &opened) != 0 || opened.st_dev != examined.st_dev ||
+  if (::fstat(fd.get(), &opened) != 0 || opened.st_dev != examined.st_dev ||
       opened.st_ino != examined.st_ino ||
       (opened.st_mode & S_IFMT) != (examined.st_mode & S_IFMT)) {
-    ::close(fd);
     error = path + ": die Datei hat sich beim Öffnen geändert – noch einmal starten";
-    return -1;
+    return {};
   }
   return fd;
 }
@@ -152,25 +153,18 @@ std::unique_ptr<RawPort> RawPort::open(uint16_t base, const std::string& path,
   // decided on that object, and it is that object that is then opened. A symbolic link is
   // followed in that one lookup, so a link to /dev/port or to a stand-in names it as well as
   // its own path does.
-  const int held = ::open(path.c_str(), O_PATH | O_CLOEXEC);
-  if (held < 0) {
+  const UniqueFd held(::open(path.c_str(), O_PATH | O_CLOEXEC));
+  if (!held) {
     error = open_error(path, errno);
     return nullptr;
   }
   struct stat examined {};
-  error = examine(held, base, path, options.any_base, examined);
-  int fd = -1;
-  if (error.empty()) {
-    if (options.between_check_and_open) options.between_check_and_open();
-    fd = open_held(held, path, examined, error);
-  }
-  ::close(held);
-  if (fd < 0) return nullptr;
-  return std::unique_ptr<RawPort>(new RawPort(fd, base, path));
-}
-
-RawPort::~RawPort() {
-  ::close(fd_);
+  error = examine(held.get(), base, path, options.any_base, examined);
+  if (!error.empty()) return nullptr;
+  if (options.between_check_and_open) options.between_check_and_open();
+  UniqueFd fd = open_held(held.get(), path, examined, error);
+  if (!fd) return nullptr;
+  return std::unique_ptr<RawPort>(new RawPort(std::move(fd), base, path));
 }
 
 void RawPort::fail(const char* operation, int err) const {
@@ -180,7 +174,7 @@ void RawPort::fail(const char* operation, int err) const {
 
 uint8_t RawPort::read(Reg reg) {
   uint8_t value = kFloatingBus;
-  const ssize_t count = ::pread(fd_, &value, 1, off_t{base_} + static_cast<off_t>(reg));
+  const ssize_t count = ::pread(fd_.get(), &value, 1, off_t{base_} + static_cast<off_t>(reg));
   if (count < 0) fail("Lesen", errno);
   // Past the end of a stand-in file nothing is there (it can only have been shortened since
   // it was opened): the floating-bus value.
@@ -188,7 +182,7 @@ uint8_t RawPort::read(Reg reg) {
 }
 
 void RawPort::write(Reg reg, uint8_t value) {
-  if (::pwrite(fd_, &value, 1, off_t{base_} + static_cast<off_t>(reg)) < 0)
+  if (::pwrite(fd_.get(), &value, 1, off_t{base_} + static_cast<off_t>(reg)) < 0)
     fail("Schreiben", errno);
 }
 

@@ -6,8 +6,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/port/port_backend.hpp"
+#include "platform/unique_fd.hpp"
 
 namespace platform {
 
@@ -36,7 +38,6 @@ class RawPort : public PortBackend {
   // line naming the file and the fix.
   static std::unique_ptr<RawPort> open(uint16_t base, const std::string& path,
                                        const RawPortOptions& options, std::string& error);
-  ~RawPort() override;
   RawPort(const RawPort&) = delete;
   RawPort& operator=(const RawPort&) = delete;
 
@@ -44,10 +45,11 @@ class RawPort : public PortBackend {
   void write(Reg reg, uint8_t value) override;
 
  private:
-  RawPort(int fd, uint16_t base, std::string path) : fd_(fd), base_(base), path_(std::move(path)) {}
+  RawPort(UniqueFd fd, uint16_t base, std::string path)
+      : fd_(std::move(fd)), base_(base), path_(std::move(path)) {}
   [[noreturn]] void fail(const char* operation, int err) const;
 
-  int fd_;
+  UniqueFd fd_;
   uint16_t base_;
   std::string path_;
 };

@@ -38,7 +38,7 @@ const BoardCase kBoards[] = {
 const std::string kLabel = "Platz 3, \"Jörg\" & Ülkü\nzweite Zeile";
 constexpr int kSettleMs = 20;
 
-platform::CheckFacts facts_of(const BoardCase& c) {
+platform::CheckFacts facts_of(const BoardCase& c, const std::string& label) {
   platform::CheckFacts facts;
   facts.program = c.wiring.program;
   facts.version = "1.0";
@@ -48,15 +48,16 @@ platform::CheckFacts facts_of(const BoardCase& c) {
     facts.faults.push_back(std::to_string(pin) + (level ? "=1" : "=0"));
   facts.host = "labor-pc";
   facts.started = "2026-12-24T16:05:34+01:00";
-  facts.label = kLabel;
+  facts.label = label;
   return facts;
 }
 
-std::string write_report(ReportFormat format, const BoardCase& c, const char* name) {
+std::string write_report(ReportFormat format, const BoardCase& c, const char* name,
+                         const std::string& label = kLabel) {
   const CheckResult result = check_board(c.wiring, c.board, kSettleMs);
   // Named by process: ctest runs each test in a process of its own, side by side.
   const std::string path = ::testing::TempDir() + std::to_string(getpid()) + name;
-  std::ofstream(path) << render_report(format, result, diagnose(result), facts_of(c));
+  std::ofstream(path) << render_report(format, result, diagnose(result), facts_of(c, label));
   return path;
 }
 
@@ -197,6 +198,56 @@ TEST(JsonReport, PythonReadsTheFactsSummaryDiagnosisAndEveryExchange) {
                        "\n" + c.wiring.program + " 1.0 labor-pc sim 0x378 " +
                        platform::circuit_name(c.board.circuit) + " " + faults +
                        " 20 2026-12-24T16:05:34+01:00\n" + kLabel);
+  }
+}
+
+// The members in the order the report has always had them, which readers that keep the order
+// (jq, Python's dict) show; the times as the other reports print them.
+TEST(JsonReport, KeepsItsMembersInOrderAndTheTimesToTheMillisecond) {
+  if (!have("python3")) GTEST_SKIP() << "python3 fehlt: das Debian-Paket python3 bringt es";
+  const std::string path = write_report(ReportFormat::json, kBoards[1], "order.json");
+  int status = 0;
+  const std::string out = python_on(
+      "import json,sys\n"
+      "d = json.load(open(sys.argv[1], encoding=\"utf-8\"))\n"
+      "for o in (d, d[\"run\"], d[\"summary\"], d[\"diagnosis\"], d[\"exchanges\"][4]):\n"
+      "  print(\" \".join(o))\n"
+      "print(repr(d[\"run\"][\"duration_s\"]), repr(d[\"exchanges\"][4][\"time_s\"]),"
+      " d[\"exchanges\"][4][\"pins\"], d[\"exchanges\"][4][\"status\"])",
+      path, status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out,
+            "program settle_ms run summary diagnosis exchanges\n"
+            "label program version started host port base circuit faults settle_ms duration_s\n"
+            "total right wrong percent text\n"
+            "text healthy faults most_often_wrong\n"
+            "a op b expected read ok status control pins time_s\n"
+            "10.24 0.02 [12] 135\n");
+}
+
+// A label as --label takes it, handed back by Python's reader: the characters JSON escapes and
+// text beyond ASCII as they were; bytes that are no UTF-8 (a label typed in Latin-1) each as
+// U+FFFD, so that the file still reads as UTF-8 JSON.
+TEST(JsonReport, GivesPythonTheLabelBackAsGivenWithBytesThatAreNoUtf8Replaced) {
+  if (!have("python3")) GTEST_SKIP() << "python3 fehlt: das Debian-Paket python3 bringt es";
+  const struct {
+    std::string label, read;
+  } cases[] = {
+      {"Bänk 3 – Ü \"A\" \\ C:\\x\n\tzwei\x01drei", "Bänk 3 – Ü \"A\" \\ C:\\x\n\tzwei\x01drei"},
+      {"Platz 4 \xe4\xfc", "Platz 4 \uFFFD\uFFFD"},
+      {"halb \xc3", "halb \uFFFD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = write_report(ReportFormat::json, kBoards[0], "label.json", c.label);
+    int status = 0;
+    const std::string out = python_on(
+        "import json,sys\n"
+        "d = json.load(open(sys.argv[1], encoding=\"utf-8\"))\n"
+        "sys.stdout.buffer.write(d[\"run\"][\"label\"].encode(\"utf-8\"))",
+        path, status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out, c.read);
   }
 }
 

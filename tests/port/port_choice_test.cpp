@@ -181,7 +181,7 @@ TEST_F(RawPortFile, BackendsThatCannotStartSayWhy) {
     std::string spec, device, hint;
   };
   const ErrorCase cases[] = {
-      {"raw:378:/nonexistent/port", "/nonexistent/port", "nicht vorhanden"},
+      {"raw:378:/nonexistent/port", "/nonexistent/port", "nicht gefunden – Pfad prüfen"},
       {"ppdev:" + path_, path_, "kein Parallelport"},
       {"ppdev:/dev/parport99", "/dev/parport99", "modprobe"},
   };
