@@ -10,10 +10,8 @@
 #include <string>
 
 #include "consolecheck/kordane.hpp"
-#include "platform/console/headless_backend.hpp"
-#include "platform/port/sim_bench.hpp"
 #include "platform/program.hpp"
-#include "tests/support/recording_port.hpp"
+#include "tests/support/test_bench.hpp"
 #include "trainer/mervolt.hpp"
 #include "workbench/tavrin.hpp"
 
@@ -39,6 +37,8 @@ std::string random_keys(std::mt19937& rng, int count) {
   return keys;
 }
 
+using Bench = testsupport::TestBench<>;
+
 // What must hold whatever was typed: values that no key can move out of their range.
 void check_state(const tavrin::Workbench& wb) {
   EXPECT_GE(wb.akt, 0);
@@ -57,15 +57,11 @@ template <typename State>
 void run_randomly(platform::Circuit circuit, int runs, uint32_t seed) {
   std::mt19937 rng(seed);
   for (int attempt = 0; attempt < runs; ++attempt) {
-    platform::HeadlessBackend keys;
-    keys.end_when_script_runs_out();
-    platform::Console con(keys);
-    platform::SimBench sim(circuit, [&keys] { return keys.now_ms(); });
-    platform::BiosMemory bios(platform::BiosPorts{0x378, 0, {0x3F8, 0x2F8, 0, 0}, 0});
-    platform::PortBus bus(sim, 0x378, bios);
-    State state(con, bus);
+    Bench bench(circuit);
+    bench.keys.end_when_script_runs_out();
+    State state(bench.con, bench.bus);
     const std::string script = random_keys(rng, 400);
-    keys.type_one_by_one(script);
+    bench.keys.type_one_by_one(script);
     // tavrin::run, mervolt::run or kordane::run, found by the state's type. Any other way
     // out than these two fails the test, and so does a crash or a sanitizer report.
     try {
@@ -76,7 +72,7 @@ void run_randomly(platform::Circuit circuit, int runs, uint32_t seed) {
     }
     check_state(state);
     // The cursor always stands on the screen.
-    const platform::Screen& s = con.screen();
+    const platform::Screen& s = bench.con.screen();
     EXPECT_GE(s.cursor_x, 1);
     EXPECT_LE(s.cursor_x, s.width);
     EXPECT_GE(s.cursor_y, 1);
@@ -102,13 +98,11 @@ TEST(RandomKeys, TypedPortAddressesReachOnlyThePortsRegisters) {
   std::mt19937 rng(4);
   std::uniform_int_distribution<int> any(0, 65535), near(0x374, 0x37C);
   for (int i = 0; i < 200; ++i) {
-    platform::HeadlessBackend keys;
+    Bench bench(platform::Circuit::workbench);
+    platform::HeadlessBackend& keys = bench.keys;
     keys.end_when_script_runs_out();
-    platform::Console con(keys);
-    testsupport::RecordingPort port;
-    platform::BiosMemory bios(platform::BiosPorts{0x378, 0, {0x3F8, 0x2F8, 0, 0}, 0});
-    platform::PortBus bus(port, 0x378, bios);
-    tavrin::Workbench wb(con, bus);
+    const testsupport::RecordingPort& port = bench.recorder;
+    tavrin::Workbench wb(bench.con, bench.recorded_bus);
     // About box, item 6, [E], a decimal or a segment:offset entry, then 7 + 5.
     const int typed = i % 3 == 0 ? any(rng) : near(rng);
     keys.type_one_by_one(" 6\rE");
