@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "platform/console/headless_backend.hpp"
 #include "platform/console/key_decoder.hpp"
 #include "platform/port/port_bus.hpp"
 #include "platform/port/sim_bench.hpp"
 #include "portmonitor/port_monitor.hpp"
+#include "tests/support/headless_backend.hpp"
 #include "workbench/box_rows.hpp"
 
 namespace {

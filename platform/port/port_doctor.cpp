@@ -300,7 +300,41 @@ std::string describe_header(const HostPort& port) {
 
 }  // namespace
 
+std::optional<UserIdentity> process_user(const std::string& root) {
+  std::optional<unsigned long long> uid, gid;
+  std::vector<gid_t> groups;
+  bool raw_io = false;
+  std::istringstream lines(read_text(root + "/proc/self/status").value_or(""));
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    const std::string_view name = std::string_view(line).substr(0, colon);
+    const std::vector<std::string_view> fields = words(std::string_view(line).substr(colon + 1));
+    // Uid: and Gid: list the real, effective, saved and filesystem ids.
+    if ((name == "Uid" || name == "Gid") && fields.size() >= 2) {
+      (name == "Uid" ? uid : gid) = number(fields[1], 10);
+    } else if (name == "Groups") {
+      for (std::string_view field : fields) {
+        if (auto group = number(field, 10)) groups.push_back(static_cast<gid_t>(*group));
+      }
+    } else if (name == "CapEff" && fields.size() == 1) {
+      auto caps = number(fields[0], 16);
+      raw_io = caps && ((*caps >> kCapSysRawio) & 1);
+    }
+  }
+  if (!uid || !gid) return std::nullopt;
+  UserIdentity user;
+  user.uid = static_cast<uid_t>(*uid);
+  user.groups.push_back(static_cast<gid_t>(*gid));
+  user.groups.insert(user.groups.end(), groups.begin(), groups.end());
+  user.raw_io = raw_io;
+  return user;
+}
+
 UserIdentity current_user() {
+  if (auto user = process_user("")) return *user;
+  // Without procfs the kernel still names the ids; no capability is assumed.
   UserIdentity user;
   user.uid = ::geteuid();
   user.groups.push_back(::getegid());
@@ -309,13 +343,6 @@ UserIdentity current_user() {
     std::vector<gid_t> groups(static_cast<size_t>(count));
     count = ::getgroups(count, groups.data());
     if (count > 0) user.groups.insert(user.groups.end(), groups.begin(), groups.begin() + count);
-  }
-  std::istringstream lines(read_text("/proc/self/status").value_or(""));
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (!line.starts_with("CapEff:")) continue;
-    auto caps = number(std::string_view(line).substr(7), 16);
-    user.raw_io = caps && ((*caps >> kCapSysRawio) & 1);
   }
   return user;
 }

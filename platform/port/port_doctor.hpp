@@ -17,6 +17,10 @@ struct UserIdentity {
   std::vector<gid_t> groups;  // includes the primary group
   bool raw_io = false;        // holds CAP_SYS_RAWIO
 };
+// The effective identity of the process whose status is <root>/proc/self/status: the second
+// fields of its Uid: and Gid: lines, its Groups: and CAP_SYS_RAWIO of CapEff:; none when the
+// file has no Uid: and Gid: (no procfs).
+std::optional<UserIdentity> process_user(const std::string& root);
 // The effective identity of this process.
 UserIdentity current_user();
 

@@ -7,9 +7,9 @@
 
 #include "circuitcheck/check_run.hpp"
 #include "consolecheck/check_wiring.hpp"
-#include "platform/port/bios.hpp"
 #include "platform/port/port_bus.hpp"
 #include "platform/port/sim_bench.hpp"
+#include "tests/support/test_bench.hpp"
 #include "trainer/check_wiring.hpp"
 
 namespace circuitcheck {
@@ -20,27 +20,22 @@ struct Board {
   std::vector<std::pair<int, int>> swapped{};  // crossed answer pins
 };
 
+// The board plugged into the bench, with no port but LPT1 in the BIOS data area. Nothing
+// waits on the console, so its clock, which the circuit follows, stands at 0.
 class BoardOnBench {
  public:
   explicit BoardOnBench(const Board& board)
-      : sim_(board.circuit, nullptr), bus_(sim_, 0x378, bios_) {
+      : bench_(board.circuit, platform::BiosPorts{.lpt1 = platform::SimBench::kBase}) {
     for (auto [pin, level] : board.held)
-      sim_.hold_pin(pin, level);
+      bench_.sim.hold_pin(pin, level);
     for (auto [p, q] : board.swapped)
-      sim_.swap_pins(p, q);
+      bench_.sim.swap_pins(p, q);
   }
-  platform::PortBus& bus() { return bus_; }
-  platform::SimBench& sim() { return sim_; }
+  platform::PortBus& bus() { return bench_.bus; }
+  platform::SimBench& sim() { return bench_.sim; }
 
  private:
-  static platform::BiosPorts lpt1() {
-    platform::BiosPorts ports;
-    ports.lpt1 = 0x378;
-    return ports;
-  }
-  platform::SimBench sim_;
-  platform::BiosMemory bios_{lpt1()};
-  platform::PortBus bus_;
+  testsupport::TestBench<> bench_;
 };
 
 inline CheckResult check_board(const Wiring& wiring, const Board& board, int settle_ms = 0,

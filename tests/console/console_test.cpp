@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/console/format.hpp"
-#include "platform/console/headless_backend.hpp"
 #include "platform/console/screen_text.hpp"
+#include "tests/support/headless_backend.hpp"
 
 namespace platform {
 namespace {

@@ -8,20 +8,17 @@
 #include <string>
 
 #include "consolecheck/kordane.hpp"
-#include "platform/console/headless_backend.hpp"
 #include "platform/console/screen_text.hpp"
-#include "platform/port/port_bus.hpp"
-#include "platform/port/sim_bench.hpp"
-#include "tests/support/recording_port.hpp"
 #include "tests/support/run_screen.hpp"
+#include "tests/support/test_bench.hpp"
 
 namespace kordane {
 
-// One start of the program. Both ports sit at 0x378; `lpt1` is what the BIOS data area
-// names as LPT1, which the program takes as its base without a check.
-struct Bench {
-  explicit Bench(uint16_t lpt1 = 0x378)
-      : bios{platform::BiosPorts{lpt1, 0, {0x3F8, 0x2F8, 0, 0}, 0}} {}
+// One start of the program on the bench with the adder: `k` on the simulated port, `recorded`
+// on the recording one. Both ports sit at 0x378; `lpt1` is what the BIOS data area names as
+// LPT1, which the program takes as its base without a check.
+struct Bench : testsupport::TestBench<> {
+  explicit Bench(uint16_t lpt1 = 0x378) : TestBench(platform::Circuit::adder, ports(lpt1)) {}
 
   // Runs the program until it returns or waits for a key the script does not have; returns
   // whether it returned.
@@ -35,16 +32,16 @@ struct Bench {
   }
   uint8_t shown_attr(int x, int y) const { return keys.last_presented().at(x, y).attr; }
 
-  platform::HeadlessBackend keys;
-  platform::Console con{keys};
-  platform::BiosMemory bios;
-  platform::SimBench sim{platform::Circuit::adder, [this] { return keys.now_ms(); }};
-  platform::PortBus sim_bus{sim, 0x378, bios};
-  Check k{con, sim_bus};
-  testsupport::RecordingPort recorder;
-  platform::PortBus recorded_bus{recorder, 0x378, bios};
+  Check k{con, bus};
   Check recorded{con, recorded_bus};
   int status = -1;
+
+ private:
+  static platform::BiosPorts ports(uint16_t lpt1) {
+    platform::BiosPorts ports = testsupport::kPcPorts;
+    ports.lpt1 = lpt1;
+    return ports;
+  }
 };
 
 }  // namespace kordane

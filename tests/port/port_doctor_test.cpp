@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -407,6 +408,64 @@ TEST(PortDoctor, LockdownIsTheBracketedModeOtherThanNone) {
   }
 }
 
+// Real and effective ids apart, and the capability in the permitted and bounding sets only, so
+// that a real id or the wrong set taken for the effective one shows.
+TEST(PortDoctor, ProcessUserIsTheEffectiveIdentityOfItsStatus) {
+  struct Case {
+    const char* name;
+    const char* ids;  // the Uid: to Groups: lines
+    const char* cap_eff;
+    uid_t uid;
+    std::vector<gid_t> groups;
+    bool raw_io;
+  };
+  const Case cases[] = {
+      {"setuid root",
+       "Uid:\t1000\t0\t0\t0\nGid:\t1000\t7\t7\t7\nFDSize:\t64\nGroups:\t24 27 1000 \n",
+       "000001ffffffffff",
+       0,
+       {7, 24, 27, 1000},
+       true},
+      {"root turned user, only CAP_SYS_RAWIO left",
+       "Uid:\t0\t1000\t0\t1000\nGid:\t0\t1000\t0\t1000\nFDSize:\t64\nGroups:\t7 \n",
+       "0000000000020000",
+       1000,
+       {1000, 7},
+       true},
+      {"root turned user",
+       "Uid:\t0\t1000\t0\t1000\nGid:\t0\t1000\t0\t1000\nFDSize:\t64\nGroups:\t\n",
+       "0000000000000000",
+       1000,
+       {1000},
+       false},
+      {"root without CAP_SYS_RAWIO",
+       "Uid:\t0\t0\t0\t0\nGid:\t0\t0\t0\t0\nFDSize:\t64\nGroups:\t\n",
+       "000001fffffdffff",
+       0,
+       {0},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeMachine m;
+    m.file("/proc/self/status", std::string("Name:\tkordane\nState:\tR (running)\nPid:\t4242\n")
+                                    .append(c.ids)
+                                    .append("CapInh:\t0000000000000000\n")
+                                    .append("CapPrm:\t000001ffffffffff\nCapEff:\t")
+                                    .append(c.cap_eff)
+                                    .append("\nCapBnd:\t000001ffffffffff\n"));
+    const std::optional<UserIdentity> user = process_user(m.root());
+    ASSERT_TRUE(user.has_value());
+    EXPECT_EQ(user->uid, c.uid);
+    EXPECT_EQ(user->groups, c.groups);
+    EXPECT_EQ(user->raw_io, c.raw_io);
+  }
+  // No procfs: no identity, rather than root's.
+  FakeMachine bare;
+  EXPECT_FALSE(process_user(bare.root()).has_value());
+}
+
+// This process's own status file, as the kernel writes it.
 TEST(PortDoctor, CurrentUserIsThisProcess) {
   UserIdentity user = current_user();
   EXPECT_EQ(user.uid, ::geteuid());

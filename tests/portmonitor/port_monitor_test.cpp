@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/console/headless_backend.hpp"
 #include "platform/console/screen_text.hpp"
+#include "tests/support/headless_backend.hpp"
 #include "tests/support/recording_port.hpp"
 
 namespace portmonitor {

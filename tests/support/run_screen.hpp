@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "platform/console/headless_backend.hpp"
+#include "tests/support/headless_backend.hpp"
 
 namespace testsupport {
 

@@ -8,12 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/console/headless_backend.hpp"
 #include "platform/console/screen_text.hpp"
-#include "platform/port/port_bus.hpp"
-#include "platform/port/sim_bench.hpp"
-#include "tests/support/recording_port.hpp"
+#include "tests/support/headless_backend.hpp"
 #include "tests/support/run_screen.hpp"
+#include "tests/support/test_bench.hpp"
 #include "trainer/mervolt.hpp"
 
 namespace mervolt {
@@ -56,8 +54,12 @@ class TrainerBackend : public platform::HeadlessBackend {
   bool on_monitor_ = false;
 };
 
-class TrainerTest : public ::testing::Test {
+// The bench with the trainer's circuit, and a trainer on it; `recorded`, one on the recording
+// port, for byte-exact checks of the exchange.
+class TrainerTest : public ::testing::Test, protected testsupport::TestBench<TrainerBackend> {
  protected:
+  TrainerTest() : TestBench(platform::Circuit::adder_bcd) {}
+
   // Runs a procedure until it returns or waits for a key the script does not have; returns
   // whether it returned.
   bool run(const std::function<void()>& procedure) {
@@ -91,16 +93,7 @@ class TrainerTest : public ::testing::Test {
     }
   }
 
-  TrainerBackend keys;
-  platform::Console con{keys};
-  platform::BiosMemory bios{platform::BiosPorts{0x378, 0, {0x3F8, 0x2F8, 0, 0}, 0}};
-  // The simulated bench with the trainer's circuit.
-  platform::SimBench sim{platform::Circuit::adder_bcd, [this] { return keys.now_ms(); }};
-  platform::PortBus bus{sim, 0x378, bios};
   Trainer t{con, bus};
-  // A port that records every access, for byte-exact checks of the exchange.
-  testsupport::RecordingPort recorder;
-  platform::PortBus recorded_bus{recorder, 0x378, bios};
   Trainer recorded{con, recorded_bus};
 };
 

@@ -6,19 +6,18 @@
 #include <functional>
 #include <string>
 
-#include "platform/console/headless_backend.hpp"
 #include "platform/console/screen_text.hpp"
-#include "platform/port/port_bus.hpp"
-#include "platform/port/sim_bench.hpp"
-#include "tests/support/recording_port.hpp"
 #include "tests/support/run_screen.hpp"
+#include "tests/support/test_bench.hpp"
 #include "workbench/tavrin.hpp"
 
 namespace tavrin {
 
-class WorkbenchTest : public ::testing::Test {
+// The bench with the workbench's circuit, for screens that answer, and a workbench on it;
+// `recorded`, one on the recording port, for screens whose writes are checked byte by byte.
+class WorkbenchTest : public ::testing::Test, protected testsupport::TestBench<> {
  protected:
-  WorkbenchTest() {
+  WorkbenchTest() : TestBench(platform::Circuit::workbench) {
     farbendef(wb);
     automatisch(wb);
     farbendef(recorded);
@@ -40,16 +39,7 @@ class WorkbenchTest : public ::testing::Test {
   std::string work(int x, int y, int length) { return text(29 + x, 4 + y, length); }
   uint8_t work_attr(int x, int y) { return con.cell(29 + x, 4 + y).attr; }
 
-  platform::HeadlessBackend keys;
-  platform::Console con{keys};
-  platform::BiosMemory bios{platform::BiosPorts{0x378, 0, {0x3F8, 0x2F8, 0, 0}, 0}};
-  // The simulated bench with the workbench's circuit, for screens that answer.
-  platform::SimBench sim{platform::Circuit::workbench, [this] { return keys.now_ms(); }};
-  platform::PortBus bus{sim, 0x378, bios};
   Workbench wb{con, bus};
-  // A port that records every access, for screens whose writes are checked byte by byte.
-  testsupport::RecordingPort recorder;
-  platform::PortBus recorded_bus{recorder, 0x378, bios};
   Workbench recorded{con, recorded_bus};
 };
 

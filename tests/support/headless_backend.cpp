@@ -1,4 +1,4 @@
-#include "platform/console/headless_backend.hpp"
+#include "tests/support/headless_backend.hpp"
 
 #include <algorithm>
 
