@@ -66,7 +66,11 @@ check "-- ends the options" "unbekannte Angabe '--help'" "$prog" -- --help
 check "a missing value" "--fault braucht eine Angabe" "$prog" --fault
 check "a swap outside the answer pins" "swap:P,Q" "$prog" --fault swap:10,3
 check "check options without --check" "nur mit --check" "$prog" --settle 5
-"$prog" --help | grep -q -- "--port PORT" || { echo "FAIL --help"; exit 1; }
-"$prog" --help | grep -q "^Tasten: " || { echo "FAIL --help lists no keys"; exit 1; }
-"$prog" --version | grep -q "1.0" || { echo "FAIL --version"; exit 1; }
+# Read whole before grep looks: grep -q stops at the first match, and a program still writing
+# would then die of SIGPIPE, which pipefail counts as a failure.
+help=$("$prog" --help) || { echo "FAIL --help: status $?"; exit 1; }
+grep -q -- "--port PORT" <<<"$help" || { echo "FAIL --help"; exit 1; }
+grep -q "^Tasten: " <<<"$help" || { echo "FAIL --help lists no keys"; exit 1; }
+version=$("$prog" --version) || { echo "FAIL --version: status $?"; exit 1; }
+grep -q "1.0" <<<"$version" || { echo "FAIL --version"; exit 1; }
 echo "refusals ok"
