@@ -346,6 +346,67 @@ void add_ascii(DecodedKeys& out, uint8_t byte) {
   out.keys.push_back(byte == 127 ? uint8_t{8} : byte);
 }
 
+// What the decoders below return: the bytes they took from the front of the input, or kWait
+// when those bytes may be the start of a key still being sent.
+constexpr std::size_t kWait = 0;
+
+// `rest` starts with ESC ESC: Alt held with a key that sends a sequence itself, or Alt+Esc.
+std::size_t decode_alt_escape(std::string_view rest, bool idle, DecodedKeys& out) {
+  const std::string_view inner = rest.substr(1);
+  const Sequence alt = inner.size() == 1 ? Sequence{Parse::kIncomplete} : parse_escape(inner);
+  if (alt.parse == Parse::kIncomplete && !idle) return kWait;
+  if (alt.parse == Parse::kDone && alt.scan != 0 && modified_code(alt.scan, kAlt) != 0) {
+    add_extended(out, with_modifiers(alt.scan, alt.mods | kAlt));
+    return 1 + alt.length;
+  }
+  // Alt with a key that has no Alt code on the PC: Esc, then the key on its own. Alt+Esc is
+  // two Esc keys, and the key after them stands on its own too.
+  out.keys.push_back(kEsc);
+  if (alt.parse == Parse::kDone) return 1;
+  out.keys.push_back(kEsc);
+  return 2;
+}
+
+// `rest` starts with ESC: a key's sequence, Alt held with a key (ESC before it), or Esc.
+std::size_t decode_escape(std::string_view rest, bool idle, DecodedKeys& out) {
+  if (rest.size() == 1) {
+    if (!idle) return kWait;  // the start of a sequence, or the Esc key: the next byte tells
+    out.keys.push_back(kEsc);
+    return 1;
+  }
+  const Sequence seq = parse_escape(rest);
+  if (seq.parse == Parse::kIncomplete && !idle) return kWait;
+  if (seq.parse == Parse::kDone) {
+    add_sequence(out, seq);
+    return seq.length;
+  }
+  // ESC before a key is Alt held with it.
+  const auto next = static_cast<uint8_t>(rest[1]);
+  if (next == kEsc) return decode_alt_escape(rest, idle, out);
+  if (const uint8_t code = alt_char_code(next)) {
+    add_extended(out, code);
+    return 2;
+  }
+  out.keys.push_back(kEsc);  // Esc on its own, or before a key without an Alt code
+  return 1;
+}
+
+// `rest` starts with a UTF-8 lead byte (0xC2-0xF4). A character cut off by the end of the
+// input once the terminal is idle will not be completed: what came of it is dropped.
+std::size_t decode_utf8(std::string_view rest, bool idle, DecodedKeys& out) {
+  std::size_t length = 1;
+  char32_t ch = 0;
+  const Parse parse = parse_utf8(rest, length, ch);
+  if (parse == Parse::kIncomplete) return idle ? rest.size() : kWait;
+  // A broken character's continuation bytes are no meta keys; the next byte may start one.
+  if (parse == Parse::kInvalid) return length;
+  // Only the upper half: a character whose only form is a picture below 128 (§ ¶ arrows)
+  // would read as a control key.
+  const int code = unicode_to_cp437(ch);
+  if (code >= 128) out.keys.push_back(static_cast<uint8_t>(code));
+  return length;
+}
+
 }  // namespace
 
 DecodedKeys decode_keys(std::string_view input, bool idle) {
@@ -354,86 +415,24 @@ DecodedKeys decode_keys(std::string_view input, bool idle) {
   while (i < input.size()) {
     const std::string_view rest = input.substr(i);
     const auto byte = static_cast<uint8_t>(rest[0]);
+    std::size_t taken = 1;
     if (byte == kCtrlC) {
       out.interrupt = true;
-      i = input.size();
-      break;
-    }
-    if (byte == kEsc) {
-      if (rest.size() == 1) {
-        if (!idle) break;  // the start of a sequence, or the Esc key: the next byte tells
-        out.keys.push_back(kEsc);
-        ++i;
-        continue;
-      }
-      const Sequence seq = parse_escape(rest);
-      if (seq.parse == Parse::kIncomplete && !idle) break;
-      if (seq.parse == Parse::kDone) {
-        add_sequence(out, seq);
-        i += seq.length;
-        continue;
-      }
-      // ESC before a key is Alt held with it.
-      const auto next = static_cast<uint8_t>(rest[1]);
-      if (next == kEsc) {
-        const std::string_view inner = rest.substr(1);
-        const Sequence alt = inner.size() == 1 ? Sequence{Parse::kIncomplete} : parse_escape(inner);
-        if (alt.parse == Parse::kIncomplete && !idle) break;
-        if (alt.parse == Parse::kDone && alt.scan != 0 && modified_code(alt.scan, kAlt) != 0) {
-          add_extended(out, with_modifiers(alt.scan, alt.mods | kAlt));
-          i += 1 + alt.length;
-          continue;
-        }
-        // Alt with a key that has no Alt code on the PC: Esc, then the key on its own. Alt+Esc
-        // is two Esc keys, and the key after them stands on its own too.
-        out.keys.push_back(kEsc);
-        if (alt.parse == Parse::kDone) {
-          ++i;
-        } else {
-          out.keys.push_back(kEsc);
-          i += 2;
-        }
-        continue;
-      }
-      if (const uint8_t code = alt_char_code(next)) {
-        add_extended(out, code);
-        i += 2;
-        continue;
-      }
-      out.keys.push_back(kEsc);  // Esc on its own, or before a key without an Alt code
-      ++i;
-      continue;
-    }
-    if (byte < 0x80) {
+      taken = rest.size();  // the program ends: the keys after it are dropped
+    } else if (byte == kEsc) {
+      taken = decode_escape(rest, idle, out);
+    } else if (byte < 0x80) {
       add_ascii(out, byte);
-      ++i;
-      continue;
-    }
-    // The meta bit (a terminal sending Alt as 0x80 | key) is read only from bytes that cannot
-    // start a UTF-8 character: Alt+0-9, -, = and some letters. A lead byte is always taken as
-    // UTF-8 and its bytes dropped when broken, so typed letters such as ä stay intact.
-    if (never_leads_utf8(byte)) {
+    } else if (never_leads_utf8(byte)) {
+      // The meta bit (a terminal sending Alt as 0x80 | key) is read only from bytes that cannot
+      // start a UTF-8 character: Alt+0-9, -, = and some letters. A lead byte is always taken
+      // as UTF-8 and its bytes dropped when broken, so typed letters such as ä stay intact.
       if (const uint8_t code = alt_char_code(byte & 0x7Fu)) add_extended(out, code);
-      ++i;
-      continue;
+    } else {
+      taken = decode_utf8(rest, idle, out);
     }
-    std::size_t length = 1;
-    char32_t ch = 0;
-    const Parse parse = parse_utf8(rest, length, ch);
-    if (parse == Parse::kIncomplete) {
-      if (!idle) break;
-      i = input.size();  // the character will not be completed: drop what came of it
-      break;
-    }
-    if (parse == Parse::kInvalid) {
-      i += length;  // its continuation bytes are no meta keys; the next byte may start one
-      continue;
-    }
-    // Only the upper half: a character whose only form is a picture below 128 (§ ¶ arrows)
-    // would read as a control key.
-    const int code = unicode_to_cp437(ch);
-    if (code >= 128) out.keys.push_back(static_cast<uint8_t>(code));
-    i += length;
+    if (taken == kWait) break;
+    i += taken;
   }
   out.consumed = i;
   return out;

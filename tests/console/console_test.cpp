@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <string>
 
 #include "platform/console/format.hpp"
@@ -136,28 +137,56 @@ TEST_F(ConsoleTest, FormatsFollowSixteenBitConversions) {
   EXPECT_EQ(text(1, 1, 35), "  |   |    |fff0|ff02|-254| 7|[[0]]");
 }
 
-// Every conversion narrows an int to 16 bits, as on the PC; a negative '*' precision is none.
-TEST(Format, IntsAreSixteenBitsWideAndANegativePrecisionIsNone) {
+// The formatter without the compiler's format check, for what a program never hands it.
+std::string unchecked(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string out = vformat_cp437(format, args);
+  va_end(args);
+  return out;
+}
+
+// C's conversions, with every int narrowed to 16 bits as on the PC; a negative '*' precision is
+// none, a negative '*' width left-justifies; what C does not know is kept as written.
+TEST(Format, ConversionsAreCsWithSixteenBitInts) {
+  const char* const none = nullptr;
+  int written = -1;
   struct Case {
     std::string formatted;
     const char* expected;
   } cases[] = {
-      {format_cp437("%d", 40000), "-25536"},        {format_cp437("%i", 65536 + 7), "7"},
-      {format_cp437("%u", 40000), "40000"},         {format_cp437("%x", 0x12345), "2345"},
-#ifdef __clang__  // clang wants a char for %hhd; the int is the point: %hh narrows it, as in C
+      {format_cp437("%d", 40000), "-25536"},
+      {format_cp437("%i", 65536 + 7), "7"},
+      {format_cp437("%u", 40000), "40000"},
+      {format_cp437("%x", 0x12345), "2345"},
+#ifdef __clang__  // clang wants a char for %hh; the int is the point: %hh narrows it, as in C
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wformat"
 #endif
       {format_cp437("%hhd", 200), "-56"},
+      {format_cp437("%hhx", 0x1FF), "ff"},
 #ifdef __clang__
 #pragma clang diagnostic pop
 #endif
-      {format_cp437("%ld", 40000L), "40000"},       {format_cp437("[%.*d]", -1, 0), "[0]"},
-      {format_cp437("[%.*d]", 0, 0), "[]"},         {format_cp437("[%5.*d]", -3, 42), "[   42]"},
-      {format_cp437("[%.*s]", -2, "abc"), "[abc]"}, {format_cp437("[%.*s]", 2, "abc"), "[ab]"},
+      {format_cp437("%ld", 40000L), "40000"},
+      {format_cp437("[%.*d]", -1, 0), "[0]"},
+      {format_cp437("[%.*d]", 0, 0), "[]"},
+      {format_cp437("[%5.*d]", -3, 42), "[   42]"},
+      {format_cp437("[%.*s]", -2, "abc"), "[abc]"},
+      {format_cp437("[%.*s]", 2, "abc"), "[ab]"},
+      {format_cp437("%lx|%llx|%lld", 0x12345L, 0x123456789ULL, -(1LL << 40)),
+       "12345|123456789|-1099511627776"},
+      {format_cp437("[%*d|%.3d|%5.2s]", -4, 7, 7, "abc"), "[7   |007|   ab]"},
+      {format_cp437("[%+05d|% d|%#x|%-3c|%3c]", 42, 7, 255, 'a', 'b'), "[+0042| 7|0xff|a  |  b]"},
+      {format_cp437("%.2f|%g|%p", 3.14159, 0.5, reinterpret_cast<void*>(0x1234)),
+       "3.14|0.5|0x1234"},
+      {format_cp437("ä%s|100%%", "ö"), "\x84\x94|100%"},
+      {format_cp437("a%nb%d", &written, 5), "ab5"},  // %n takes its pointer, writes nothing
+      {unchecked("%s|[%*y]50%", none, 3), "(null)|[%3y]50"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.formatted, c.expected);
+  EXPECT_EQ(written, -1);
 }
 
 TEST_F(ConsoleTest, CharacterCodeZeroPutsCodeZeroInTheCell) {

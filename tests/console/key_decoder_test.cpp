@@ -260,6 +260,7 @@ TEST(KeyDecoder, UnfinishedInputWaitsUnlessIdle) {
       {"\x1bO", {}, 0, {0, 24}},  // Alt+O, once nothing follows
       {"x\xc3", {'x'}, 1, {'x'}},
       {"\xe2\x95", {}, 0, {}},
+      {"\xe2\xb1", {}, 0, {}},  // once idle, the cut-off character's 0xB1 is no Alt+1
   };
   for (const auto& c : cases) {
     const DecodedKeys waiting = decode_keys(c.input, false);
