@@ -35,10 +35,24 @@ driver_require() {
 
 file_is_static() { ! ldd "$1" >/dev/null 2>&1; }
 
-# driver_kernel: sets DRIVER_KERNEL to a directory holding vmlinuz and the four modules of
-# Debian's current linux-image-amd64, downloading the package once into the user's cache.
+DRIVER_CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/bench-suite-driver
+# The modules taken from the kernel package: the parallel port's, and configfs for gpio-sim.
+DRIVER_MODULES=(parport parport_pc ppdev lp configfs)
+
+# driver_kernel_cached: whether DRIVER_KERNEL holds everything driver_kernel puts there.
+driver_kernel_cached() {
+  local module
+  [[ -s $DRIVER_KERNEL/vmlinuz && -s $DRIVER_KERNEL/version ]] || return 1
+  for module in "${DRIVER_MODULES[@]}"; do
+    [[ -s $DRIVER_KERNEL/$module.ko ]] || return 1
+  done
+}
+
+# driver_kernel: sets DRIVER_KERNEL to a directory holding vmlinuz, the package's version and
+# the modules of Debian's current linux-image-amd64, downloading the package once into the
+# user's cache.
 driver_kernel() {
-  local cache=${XDG_CACHE_HOME:-$HOME/.cache}/bench-suite-driver
+  local cache=$DRIVER_CACHE
   mkdir -p "$cache"
   local package=""
   if command -v apt-cache >/dev/null; then
@@ -52,11 +66,11 @@ driver_kernel() {
   [[ -n $package ]] ||
     skip "the kernel package linux-image-amd64 cannot be resolved (run apt-get update)"
   DRIVER_KERNEL=$cache/$package
-  [[ -s $DRIVER_KERNEL/vmlinuz ]] && return 0
+  driver_kernel_cached && return 0
 
   exec 8>"$cache/lock"
   flock 8
-  if [[ ! -s $DRIVER_KERNEL/vmlinuz ]]; then
+  if ! driver_kernel_cached; then
     local work
     work=$(mktemp -d "$cache/fetch.XXXXXX")
     if ! (cd "$work" && apt-get download "$package" >download.log 2>&1); then
@@ -66,8 +80,10 @@ driver_kernel() {
     mkdir -p "$work/x" "$work/out"
     dpkg-deb -x "$work"/*.deb "$work/x"
     cp "$work"/x/boot/vmlinuz-* "$work/out/vmlinuz"
+    # The exact version, which the gpio-sim build fetches the kernel's sources by.
+    dpkg-deb -f "$work"/*.deb Version >"$work/out/version"
     local module found
-    for module in parport parport_pc ppdev lp; do
+    for module in "${DRIVER_MODULES[@]}"; do
       found=$(find "$work/x/lib/modules" -name "$module.ko*" | head -n 1)
       [[ -n $found ]] || fail "$package has no module $module"
       # busybox insmod loads plain modules only.
@@ -84,6 +100,64 @@ driver_kernel() {
   flock -u 8
 }
 
+# driver_gpio_sim: sets DRIVER_GPIO_SIM to gpio-sim.ko for the cached kernel, which Debian
+# builds without it. Built once per kernel into the cache beside the kernel, out of tree from
+# Debian's packages of the kernel's own version: the driver's source and irq_sim.c (the kernel
+# lacks IRQ_SIM, so it is linked into the module) from linux-source, the headers and kbuild to
+# build against. Skips the test when the packages cannot be had.
+driver_gpio_sim() {
+  local target=$DRIVER_KERNEL/gpio-sim
+  DRIVER_GPIO_SIM=$target/gpio-sim.ko
+  [[ -s $DRIVER_GPIO_SIM ]] && return 0
+  command -v make >/dev/null && command -v gcc-12 >/dev/null ||
+    skip "make or gcc-12 not found; building gpio-sim needs the Debian packages make gcc-12"
+
+  exec 8>"$DRIVER_CACHE/lock"
+  flock 8
+  if [[ ! -s $DRIVER_GPIO_SIM ]]; then
+    local release version abi flavour series work
+    release=${DRIVER_KERNEL##*/linux-image-} # 6.1.0-59-amd64
+    version=$(<"$DRIVER_KERNEL/version")     # 6.1.195-1
+    abi=${release%-*} flavour=${release##*-}
+    series=$(cut -d. -f1,2 <<<"$abi")
+    work=$(mktemp -d "$DRIVER_CACHE/gpio-sim.XXXXXX")
+    if ! (cd "$work" && apt-get download "linux-source-$series=$version" \
+      "linux-headers-$abi-$flavour=$version" "linux-headers-$abi-common=$version" \
+      "linux-kbuild-$series=$version" >download.log 2>&1); then
+      rm -rf "$work"
+      skip "apt-get download of linux-source-$series $version and its headers failed; gpio-sim is built from them"
+    fi
+    local deb
+    for deb in "$work"/*.deb; do dpkg-deb -x "$deb" "$work/x"; done
+    local kdir=$work/x/usr/src/linux-headers-$release src=linux-source-$series
+    # The headers include their common half by its installed path.
+    sed -i "s|^include /usr/src/|include $work/x/usr/src/|" "$kdir/Makefile"
+    grep -q "^include $work/" "$kdir/Makefile" || fail "$kdir/Makefile: no include to redirect"
+    mkdir "$work/m"
+    tar -xJf "$work/x/usr/src/$src.tar.xz" -C "$work" "$src/drivers/gpio/gpio-sim.c" \
+      "$src/drivers/gpio/gpiolib.h" "$src/kernel/irq/irq_sim.c"
+    cp "$work/$src/drivers/gpio/gpio-sim.c" "$work/m/gpio-sim-core.c"
+    cp "$work/$src/drivers/gpio/gpiolib.h" "$work/$src/kernel/irq/irq_sim.c" "$work/m/"
+    # handle_simple_irq() on a descriptor needs irq_to_desc, which modules do not get.
+    sed -i 's/handle_simple_irq(irq_to_desc(irqnum))/generic_handle_irq_safe(irqnum)/' \
+      "$work/m/irq_sim.c"
+    grep -q 'generic_handle_irq_safe(irqnum)' "$work/m/irq_sim.c" && ! grep -q irq_to_desc "$work/m/irq_sim.c" ||
+      fail "irq_sim.c of $src $version no longer calls handle_simple_irq(irq_to_desc(irqnum)); the module's sed needs a look"
+    printf 'obj-m := gpio-sim.o\ngpio-sim-y := gpio-sim-core.o irq_sim.o\n' >"$work/m/Kbuild"
+    make -C "$kdir" M="$work/m" modules >"$work/build.log" 2>&1 ||
+      fail "building gpio-sim failed: $(tail -n 20 "$work/build.log")"
+    grep -qa "vermagic=$release " "$work/m/gpio-sim.ko" ||
+      fail "gpio-sim.ko was not built for $release"
+    mkdir "$work/out"
+    # Without its debug information the module is a tenth of the size, in every initramfs.
+    strip --strip-debug -o "$work/out/gpio-sim.ko" "$work/m/gpio-sim.ko"
+    rm -rf "$target"
+    mv "$work/out" "$target"
+    rm -rf "$work"
+  fi
+  flock -u 8
+}
+
 # driver_image BUILD_DIR BINARY...: builds (once per change of its inputs) the initramfs
 # BUILD_DIR/initramfs.cpio and sets DRIVER_IMAGE.
 driver_image() {
@@ -93,7 +167,8 @@ driver_image() {
   mkdir -p "$build"
   exec 9>"$build/image.lock"
   flock 9
-  local inputs=("$DRIVER_BUSYBOX" "$DRIVER_KERNEL"/*.ko "$DRIVER_SOURCE"/guest/* "$@")
+  local modules=("$DRIVER_KERNEL"/*.ko ${DRIVER_GPIO_SIM:+"$DRIVER_GPIO_SIM"})
+  local inputs=("$DRIVER_BUSYBOX" "${modules[@]}" "$DRIVER_SOURCE"/guest/* "$@")
   local stale=0 input
   [[ -s $DRIVER_IMAGE ]] || stale=1
   for input in "${inputs[@]}"; do
@@ -104,7 +179,7 @@ driver_image() {
     rm -rf "$root"
     mkdir -p "$root"/{bin,bench,proc,sys,dev,tmp,etc,lib/modules}
     cp "$DRIVER_BUSYBOX" "$root/bin/busybox"
-    cp "$DRIVER_KERNEL"/*.ko "$root/lib/modules/"
+    cp "${modules[@]}" "$root/lib/modules/"
     cp "$DRIVER_SOURCE"/guest/* "$root/bench/"
     mv "$root/bench/init" "$root/init"
     chmod 755 "$root/init" "$root"/bench/*.sh
@@ -130,7 +205,7 @@ driver_image() {
     cp -r /usr/lib/locale/C.utf8 "$root/usr/lib/locale/" 2>/dev/null ||
       fail "no locale C.utf8 on the host (/usr/lib/locale/C.utf8)"
     printf 'root:x:0:0:root:/root:/bin/sh\nbench:x:1000:1000:bench:/tmp:/bin/sh\n' >"$root/etc/passwd"
-    printf 'root:x:0:\nlp:x:7:\nbench:x:1000:\n' >"$root/etc/group"
+    printf 'root:x:0:\nlp:x:7:\ngpio:x:997:\nbench:x:1000:\n' >"$root/etc/group"
     (cd "$root" && find . | "$DRIVER_BUSYBOX" cpio -o -H newc 2>/dev/null) >"$DRIVER_IMAGE.new"
     mv "$DRIVER_IMAGE.new" "$DRIVER_IMAGE"
     rm -rf "$root"
@@ -140,7 +215,9 @@ driver_image() {
 
 # driver_prepare BUILD_DIR BINARY... -- ARGS...: everything a boot needs, and a fresh
 # directory of this test's own (DRIVER_DIR) for the console log, the report and the monitor
-# socket. The words after "--" are left in DRIVER_ARGS.
+# socket. The words after "--" are left in DRIVER_ARGS. With DRIVER_GPIO=1, a guest with
+# gpio-sim and the libgpiod tools, in an initramfs of its own (BUILD_DIR/gpio), and two CPUs:
+# the circuit player keeps one busy.
 driver_prepare() {
   local build=$1 binaries=()
   shift
@@ -152,6 +229,16 @@ driver_prepare() {
   DRIVER_ARGS=("$@")
   driver_require
   driver_kernel
+  if ((${DRIVER_GPIO:-0})); then
+    local tool
+    for tool in gpiodetect gpioinfo gpioget gpioset; do
+      binaries+=("$(command -v "$tool")") ||
+        skip "$tool not found; the Debian package gpiod brings the libgpiod tools"
+    done
+    driver_gpio_sim
+    build=$build/gpio
+    DRIVER_SMP=2
+  fi
   driver_image "$build" "${binaries[@]}"
   # Under TMPDIR rather than the build tree: the monitor socket's path must stay short.
   DRIVER_DIR=$(mktemp -d -t bench-driver.XXXXXX)
@@ -173,7 +260,8 @@ driver_cleanup() {
 qemu_command() {
   local scenario=$1 serial0=$2
   shift 2
-  QEMU=(qemu-system-x86_64 -M pc -accel tcg -m 512 -nodefaults -vga "${DRIVER_VGA:-none}"
+  QEMU=(qemu-system-x86_64 -M pc -accel tcg -smp "${DRIVER_SMP:-1}" -m 512 -nodefaults
+    -vga "${DRIVER_VGA:-none}"
     -display none -no-reboot -kernel "$DRIVER_KERNEL/vmlinuz" -initrd "$DRIVER_IMAGE"
     -append "console=ttyS0 quiet panic=-1 bench=$scenario $*"
     -serial "$serial0" -serial "file:$DRIVER_DIR/report"
@@ -226,17 +314,51 @@ boot_vga() {
 screen_text() { tmux -L "$DRIVER_TMUX" capture-pane -p -t main; }
 send_keys() { tmux -L "$DRIVER_TMUX" send-keys -t main "$@"; }
 
-# Bounded polls: a boot under TCG and a sanitized program are slow, so up to 60 s.
+# wait_for TEXT...: waits until the screen shows every TEXT at once. Bounded polls: a boot
+# under TCG and a sanitized program are slow, so up to 60 s.
 wait_for() {
-  local i
+  local i screen text missing
   for ((i = 0; i < 600; i++)); do
-    if screen_text 2>/dev/null | grep -qF -- "$1"; then return 0; fi
+    screen=$(screen_text 2>/dev/null || true)
+    missing=""
+    for text in "$@"; do
+      grep -qF -- "$text" <<<"$screen" || missing=$text
+    done
+    [[ -z $missing ]] && return 0
     report | grep -q '^BENCH-END' && break
     sleep 0.1
   done
   echo "--- screen ---" >&2
   screen_text >&2 || true
-  fail "'$1' did not appear"
+  fail "'$missing' did not appear"
+}
+
+# expect_end STATUS [ALLOWED]: the guest's program.sh has ended: every run of the program with
+# STATUS, the terminal settings as before, and nothing on standard error but lines that match
+# the extended regular expression ALLOWED.
+expect_end() {
+  wait_report "BENCH-END"
+  local statuses errors
+  statuses=$(report | sed -n 's/^status //p' | sort -u)
+  [[ $statuses == "$1" ]] || fail "expected status $1, the program ended with: $statuses"
+  report | grep -qx "stty kept" || fail "terminal settings changed"
+  errors=$(report | sed -n 's/^stderr: //p')
+  [[ -z ${2:-} ]] || errors=$(grep -Ev -- "$2" <<<"$errors" || true)
+  [[ -z $errors ]] || fail "standard error: $errors"
+}
+
+# console_drawn: what programs drew on the guest's console between a refusal's "@@" markers,
+# each line after its marker.
+console_drawn() {
+  tr -d '\r' <"$DRIVER_DIR/console.log" |
+    awk '/^@@ end$/ { inside = 0; next } /^@@ / { inside = 1; name = $0; next }
+         inside && length($0) { print name ": " $0 }'
+}
+
+# report_file NAME: the file the guest put on its report between "@@ file NAME" and "@@ end".
+report_file() {
+  report | awk -v name="$1" '$0 == "@@ end" { inside = 0 } inside { print }
+                             $0 == "@@ file " name { inside = 1 }'
 }
 
 

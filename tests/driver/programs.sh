@@ -15,20 +15,19 @@ case ${case_name#*-} in
 esac
 boot_console program "bench.drivers=$drivers" "bench.run=$program,--port,$port" "${user[@]}"
 
-# expect_end STATUS: the program ended with STATUS, the terminal settings as before, and on
+# program_end STATUS: the program ended with STATUS, the terminal settings as before, and on
 # standard error nothing over /dev/port; over ppdev only its warning that pin 14 is not seen
 # (said at the start and again after the end).
-expect_end() {
-  wait_report "BENCH-END"
-  report | grep -qx "status $1" || fail "expected status $1"
-  report | grep -qx "stty kept" || fail "terminal settings changed"
-  local errors
-  errors=$(report | sed -n 's/^stderr: //p')
+program_end() {
   if [[ $port == ppdev:* ]]; then
-    [[ -n $errors ]] || fail "no warning about ppdev on standard error"
-    errors=$(grep -v "^$program: /dev/parport0: .*Pin 14" <<<"$errors" || true)
+    local warning="^$program: /dev/parport0: .*Pin 14"
+    wait_report "BENCH-END"
+    report | sed -n 's/^stderr: //p' | grep -qE -- "$warning" ||
+      fail "no warning about ppdev on standard error"
+    expect_end "$1" "$warning"
+  else
+    expect_end "$1"
   fi
-  [[ -z $errors ]] || fail "standard error: $errors"
 }
 
 # The monitor's clock: hours, minutes and seconds at column 36 of row 24.
@@ -54,7 +53,7 @@ case $program in
     done
     [[ $now != "$first" ]] || fail "the clock stands at $first"
     send_keys x
-    expect_end 0
+    program_end 0
     ;;
   kordane)
     wait_for "Geben Sie Zahl A ein von 0 bis 9"
@@ -75,7 +74,7 @@ case $program in
     send_keys b
     wait_for "Bezeichnung"
     send_keys q
-    expect_end 0
+    program_end 0
     ;;
   tavrin)
     wait_for ">>>>>>>>>>>>>  MyTavrin  V1.0  <<<<<<<<<<<"
@@ -87,7 +86,7 @@ case $program in
     send_keys x
     wait_for "╚════════>9<════════╝"
     send_keys 0 Enter
-    expect_end 1
+    program_end 1
     ;;
   *) fail "unknown program $program" ;;
 esac

@@ -14,9 +14,7 @@ results=$(report | grep -E '^(ok|not ok) ')
   fail "expected 42 results (9 cases for 3 programs, a pin check, 4 listings of 2, 2 checks of 3)"
 ! grep -q '^not ok' <<<"$results" || fail "refusals failed: $(grep '^not ok' <<<"$results")"
 # Anything on the console between a case's markers was drawn by the program.
-drawn=$(tr -d '\r' <"$DRIVER_DIR/console.log" |
-  awk '/^@@ end$/ { inside = 0; next } /^@@ / { inside = 1; name = $0; next }
-       inside && length($0) { print name ": " $0 }')
+drawn=$(console_drawn)
 [[ -z $drawn ]] || fail "programs drew on their terminal: $drawn"
 grep -c '^@@ end' "$DRIVER_DIR/console.log" | grep -qx 27 || fail "console markers missing"
 echo "refusals ok"

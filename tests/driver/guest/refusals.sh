@@ -2,25 +2,6 @@
 # names the device, draw nothing on its terminal ttyS0 (the host reads the console between the
 # "@@" markers) and end with status 2.
 . /bench/common.sh
-tty=/dev/ttyS0
-
-# refuse NAME WHO TEXT ARGS...: WHO is root or user (uid 1000, in no group but its own).
-refuse() {
-  name=$1 who=$2 text=$3
-  shift 3
-  as=""
-  [ "$who" = user ] && as="as_user 1000 1000"
-  for program in portlupe kordane tavrin; do
-    echo "@@ $name $program" >$tty
-    TERM=tmux-256color LANG=C.UTF-8 $as "/bench/$program" "$@" <$tty >$tty 2>/tmp/err
-    status=$?
-    echo "@@ end" >$tty
-    lines=$(wc -l </tmp/err)
-    result="not ok"
-    [ $status = 2 ] && [ $lines = 1 ] && grep -qF -- "$text" /tmp/err && result=ok
-    echo "$result $name $program: status $status, $lines lines: $(cat /tmp/err)"
-  done
-}
 
 drivers parport parport_pc
 refuse no-ppdev root /dev/parport0 --port ppdev:/dev/parport0
@@ -36,12 +17,6 @@ refuse raw-not-root user /dev/port --port raw:378
 refuse raw-not-a-parallel-port root --any-base --port raw:70
 refuse raw-on-a-device root "weder /dev/port" --port raw:378:/dev/zero
 
-# check NAME CONDITION...: one result line.
-check() {
-  name=$1
-  shift
-  if "$@"; then echo "ok $name"; else echo "not ok $name"; fi
-}
 # The control register through /dev/port, as two hex digits.
 control() { dd if=/dev/port bs=1 skip=890 count=1 2>/dev/null | od -An -tx1 | tr -d ' \n'; }
 

@@ -1,0 +1,132 @@
+// circuit_player DIR CIRCUIT [--swap P,Q]: the board behind a gpio-sim bank, played from
+// outside in the guest. DIR is the bank's chip in sysfs (…/gpio-sim.0/gpiochipN); its line
+// N-1 carries DB-25 pin N. The player reads the levels the program drives on the data lines
+// and pin 1 (sim_gpioK/value), hands them to the simulated bench's own CIRCUIT, and plays the
+// answer as the lines' pulls (sim_gpioK/pull): a status pin's level, and on an open-collector
+// control pin pull-down where the circuit sinks it, else the port's pull-up. --swap P,Q plays
+// a faulty board with the answer pins P and Q exchanged. Runs until it is killed, in a tight
+// loop, so that a check without settle time still reads the answer.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/os_error.hpp"
+#include "platform/port/circuits.hpp"
+#include "platform/port/connector.hpp"
+
+namespace {
+
+using platform::kLastSignalPin;
+using platform::connector::kControlPins;
+using platform::connector::kStatusPins;
+
+constexpr int kDataPins = 8;
+
+bool is_answer_pin(int pin) {
+  for (int p : kStatusPins)
+    if (p == pin) return true;
+  for (int p : kControlPins)
+    if (p == pin) return true;
+  return false;
+}
+
+int open_line_file(const std::string& dir, int pin, const char* name, int flags) {
+  std::string path = dir;
+  path += "/sim_gpio";
+  path += std::to_string(pin - 1);
+  path += '/';
+  path += name;
+  int fd = open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) {
+    std::fprintf(stderr, "circuit_player: %s: %s\n", path.c_str(),
+                 platform::os_error_text(errno).c_str());
+  }
+  return fd;
+}
+
+// The line's level as gpio-sim shows it: "0\n" or "1\n"; a failed read ends the player.
+bool read_level(int fd, int pin) {
+  char text[4];
+  if (pread(fd, text, sizeof text, 0) < 1) {
+    std::fprintf(stderr, "circuit_player: pin %d: %s\n", pin,
+                 platform::os_error_text(errno).c_str());
+    std::exit(1);
+  }
+  return text[0] == '1';
+}
+
+uint64_t now_ms() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::optional<platform::Circuit> circuit;
+  int swap_p = 0, swap_q = 0;
+  if (argc == 3 || argc == 5) circuit = platform::parse_circuit(argv[2]);
+  if (argc == 5 && (std::strcmp(argv[3], "--swap") != 0 ||
+                    std::sscanf(argv[4], "%d,%d", &swap_p, &swap_q) != 2 ||
+                    !is_answer_pin(swap_p) || !is_answer_pin(swap_q) || swap_p == swap_q))
+    circuit.reset();
+  if (!circuit) {
+    std::fprintf(stderr, "circuit_player DIR %s [--swap P,Q]\n", platform::circuit_names().c_str());
+    return 2;
+  }
+  const std::string dir = argv[1];
+
+  // Pin 1 and the data pins are what the circuit reads; the answer pins are what it plays.
+  std::array<int, kLastSignalPin + 1> value_fd{}, pull_fd{};
+  pull_fd.fill(-1);
+  std::array<int, kLastSignalPin + 1> played{};  // last pull written: 0 none, 1 down, 2 up
+  for (int pin = 1; pin <= 1 + kDataPins; ++pin) {
+    value_fd[pin] = open_line_file(dir, pin, "value", O_RDONLY);
+    if (value_fd[pin] < 0) return 1;
+  }
+  for (int pin = 1; pin <= kLastSignalPin; ++pin) {
+    if (!is_answer_pin(pin)) continue;
+    pull_fd[pin] = open_line_file(dir, pin, "pull", O_WRONLY);
+    if (pull_fd[pin] < 0) return 1;
+  }
+
+  const platform::CircuitEntry& entry = platform::circuit_entry(*circuit);
+  for (;;) {
+    platform::CircuitInputs in{0, read_level(value_fd[1], 1), now_ms()};
+    for (int i = 0; i < kDataPins; ++i)
+      if (read_level(value_fd[platform::connector::kFirstDataPin + i], i + 2))
+        in.data = static_cast<uint8_t>(in.data | (1 << i));
+    const platform::CircuitOutputs out = entry.evaluate(in);
+
+    std::array<bool, kLastSignalPin + 1> level{};
+    for (int pin : kStatusPins)
+      level[pin] = out.level[pin];
+    for (int pin : kControlPins)
+      level[pin] = !out.pulled[pin];
+    if (swap_p != 0) std::swap(level[swap_p], level[swap_q]);
+
+    for (int pin = 1; pin <= kLastSignalPin; ++pin) {
+      if (pull_fd[pin] < 0) continue;
+      const int want = level[pin] ? 2 : 1;
+      if (played[pin] == want) continue;
+      const char* text = level[pin] ? "pull-up" : "pull-down";
+      if (pwrite(pull_fd[pin], text, std::strlen(text), 0) < 0) {
+        std::fprintf(stderr, "circuit_player: pin %d: %s\n", pin,
+                     platform::os_error_text(errno).c_str());
+        return 1;
+      }
+      played[pin] = want;
+    }
+  }
+}

@@ -1,0 +1,67 @@
+# The whole-circuit checks on the gpio backend against the circuits the player plays on the
+# gpio-sim bank, without settle time: healthy boards and boards with two answer pins swapped.
+# First the bank and the player alone, through the libgpiod tools.
+. /bench/common.sh
+gpio_bank
+gpiodetect
+
+# answer: the adder's answer pins as gpioget reads them: 15, 13, 12, 10, 11 (weights 1..16),
+# then 14 (low: not negative). The player may take a moment to start.
+answer() {
+  tries=0
+  while [ $tries -lt 50 ]; do
+    got=$(gpioget bench-port 14 12 11 9 10 13)
+    [ "$got" = "$1" ] && break
+    sleep 0.1
+    tries=$((tries + 1))
+  done
+  echo "$got"
+}
+# 3 + 4: data 0x43 on pins 2-9 (lines 1-8), pin 1 low (plus); with 12 and 13 swapped, 3 + 2
+# (5 on 15 and 12) reads 3.
+play adder
+gpioset --mode=signal bench-port 0=0 1=1 2=1 3=0 4=0 5=0 6=0 7=1 8=0 &
+holder=$!
+got=$(answer "1 1 1 0 0 0")
+check "player 3+4 reads $got" [ "$got" = "1 1 1 0 0 0" ]
+kill $holder
+wait $holder
+stop_play
+play adder --swap 12,13
+gpioset --mode=signal bench-port 0=0 1=1 2=1 3=0 4=0 5=0 6=1 7=0 8=0 &
+holder=$!
+got=$(answer "1 1 0 0 0 0")
+check "player swapped 3+2 reads $got" [ "$got" = "1 1 0 0 0 0" ]
+kill $holder
+wait $holder
+stop_play
+
+# board NAME PROGRAM EXERCISES STATUS DIAGNOSIS CIRCUIT [--swap P,Q]: PROGRAM's check on the
+# board CIRCUIT plays; the result, its count and diagnosis (text/ARGS: more arguments).
+board() {
+  board_name=$1 board_program=$2 board_exercises=$3 board_status=$4 board_diagnosis=$5
+  shift 5
+  play "$@"
+  /bench/$board_program --check --settle 0 --port gpio:bench-port $board_args \
+    >/tmp/check 2>/tmp/err
+  status=$?
+  stop_play
+  check "check-$board_name (status $status)" [ $status = "$board_status" ]
+  check "check-$board_name counts" grep -q "^Prüfung: $board_exercises Aufgaben" /tmp/check
+  check "check-$board_name diagnosis: $board_diagnosis" grep -qxF "Diagnose: $board_diagnosis" /tmp/check
+  check "check-$board_name stderr empty" [ ! -s /tmp/err ]
+  grep "^Diagnose: " /tmp/check
+  sed 's/^/stderr: /' /tmp/err
+}
+board_args="--record /tmp/check.vcd"
+board kordane kordane 512 0 "kein Fehler" adder
+board_args=""
+board kordane-swapped kordane 512 1 "Pins 12 und 13 vertauscht" adder --swap 12,13
+board mervolt mervolt 200 0 "kein Fehler" adder-bcd
+board mervolt-swapped mervolt 200 1 "Pins 12 und 13 vertauscht" adder-bcd --swap 12,13
+
+# The healthy kordane check's recording, for sigrok-cli on the host.
+echo "@@ file check.vcd"
+cat /tmp/check.vcd
+echo "@@ end"
+echo "cases done"
