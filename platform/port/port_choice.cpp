@@ -1,9 +1,11 @@
 #include "platform/port/port_choice.hpp"
 
 #include <array>
+#include <cerrno>
 #include <utility>
 
 #include "platform/number.hpp"
+#include "platform/port/gpio_port.hpp"
 #include "platform/port/ppdev_port.hpp"
 #include "platform/port/raw_port.hpp"
 
@@ -44,6 +46,16 @@ bool parse_sim(std::optional<std::string_view> argument, PortChoice&) {
   return !argument;
 }
 
+// A typical bench PC: one printer port, two serial ports; the port the bus maps is LPT1.
+BiosPorts bench_pc_bios() {
+  BiosPorts bios;
+  bios.lpt1 = SimBench::kBase;
+  bios.lpt2 = 0;
+  bios.com = {0x3F8, 0x2F8, 0, 0};
+  bios.keyboard_flags = 0;
+  return bios;
+}
+
 bool open_sim(const PortChoice&, const PortOpening& opening, OpenedPort& out, std::string&) {
   auto bench = std::make_unique<SimBench>(opening.sim.circuit, opening.now_ms);
   for (auto [pin, level] : opening.sim.faults)
@@ -53,11 +65,7 @@ bool open_sim(const PortChoice&, const PortOpening& opening, OpenedPort& out, st
   out.sim = bench.get();
   out.backend = std::move(bench);
   out.base = SimBench::kBase;
-  // A typical bench PC: one printer port, two serial ports.
-  out.bios.lpt1 = SimBench::kBase;
-  out.bios.lpt2 = 0;
-  out.bios.com = {0x3F8, 0x2F8, 0, 0};
-  out.bios.keyboard_flags = 0;
+  out.bios = bench_pc_bios();
   return true;
 }
 
@@ -107,6 +115,31 @@ bool open_ppdev(const PortChoice& choice, const PortOpening&, OpenedPort& out, s
   return true;
 }
 
+// CHIP, then MAP after the first colon.
+bool parse_gpio(std::optional<std::string_view> argument, PortChoice& choice) {
+  if (!argument) return false;
+  const std::size_t colon = argument->find(':');
+  const std::string_view chip = argument->substr(0, colon);
+  if (chip.empty()) return false;
+  choice.path = std::string(chip);
+  if (colon != std::string_view::npos) {
+    choice.map = std::string(argument->substr(colon + 1));
+    if (choice.map.empty()) return false;
+  }
+  return true;
+}
+
+bool open_gpio(const PortChoice& choice, const PortOpening&, OpenedPort& out, std::string& error) {
+  // The lines are held in the program's name, so a refusal elsewhere can name it.
+  auto port = GpioPort::open(choice.path, choice.map, program_invocation_short_name, error);
+  if (!port) return false;
+  out.backend = std::move(port);
+  // The programs see the lines as a bench PC's LPT1, as on the simulated bench.
+  out.base = SimBench::kBase;
+  out.bios = bench_pc_bios();
+  return true;
+}
+
 constexpr std::array kBackends{
     PortBackendEntry{.name = "sim",
                      .form = "sim",
@@ -143,6 +176,21 @@ constexpr std::array kBackends{
                      .parse = parse_raw,
                      .open = open_raw,
                      .doctor = raw_route},
+    PortBackendEntry{.name = "gpio",
+                     .form = "gpio:CHIP[:BELEGUNG]",
+                     .help = "17 GPIO-Leitungen (libgpiod) als Port; CHIP:\n"
+                             "/dev/gpiochipN, Name oder Bezeichnung;\n"
+                             "BELEGUNG: pi (Leiste des Raspberry Pi) oder\n"
+                             "eine Datei mit Zeilen PIN LEITUNG; ohne:\n"
+                             "Pin N auf Leitung N-1",
+                     .note = nullptr,
+                     .simulated = false,
+                     .any_base = false,
+                     .port_file = false,
+                     .parse = parse_gpio,
+                     .open = open_gpio,
+                     // The chips are no parallel ports: --ports lists them on their own.
+                     .doctor = nullptr},
 };
 
 // "sim, ppdev:/dev/parportN und raw:BASIS[:DATEI] (...)", as the refusals list the forms.

@@ -25,7 +25,8 @@ struct PortBackendEntry;
 struct PortChoice {
   const PortBackendEntry* backend = nullptr;  // nullptr: the simulated bench
   uint16_t base = 0;                          // raw: BASE (hexadecimal in the PORT text)
-  std::string path;                           // raw: FILE (default /dev/port); ppdev: the device
+  std::string path;       // raw: FILE (default /dev/port); ppdev: the device; gpio: CHIP
+  std::string map;        // gpio: MAP, empty for the default (pin N on line N-1)
   bool any_base = false;  // raw over /dev/port: take a base not reported as a parallel port
 
   const PortBackendEntry& entry() const;
@@ -76,8 +77,8 @@ struct PortBackendEntry {
 std::span<const PortBackendEntry> port_backends();
 
 // "sim", "ppdev:/dev/parportN", "raw:BASE[:FILE]" (BASE hexadecimal, with or without 0x,
-// 1..FFFD). On failure returns false, leaves `choice` as it was and sets `error` to one
-// German line that lists the forms.
+// 1..FFFD), "gpio:CHIP[:MAP]". On failure returns false, leaves `choice` as it was and sets `error`
+// to one German line that lists the forms.
 bool parse_port_choice(std::string_view text, PortChoice& choice, std::string& error);
 
 // Opens the backend. On failure returns false and sets `error` to one line that names the

@@ -1,6 +1,9 @@
 #include "platform/port/port_doctor.hpp"
 
 #include "platform/number.hpp"
+#include "platform/os_error.hpp"
+#include "platform/port/gpio_lines.hpp"
+#include "platform/port/gpio_map.hpp"
 #include "platform/port/port_choice.hpp"
 
 #include <grp.h>
@@ -529,6 +532,7 @@ int describe_ports(const std::string& root, const UserIdentity& user, std::strin
         text += "    " + obstacle + "\n";
     }
   }
+  const int gpio_chips = describe_gpio_chips(root, user, text, recommended);
   for (const std::string& printer : find_usb_printers(root)) {
     text += "USB-Drucker " + printer + ": steuert keine Pins, spricht nur das Druckerprotokoll\n";
     text +=
@@ -539,7 +543,7 @@ int describe_ports(const std::string& root, const UserIdentity& user, std::strin
     text += "Empfohlen: --port " + recommended + "\n";
     return 0;
   }
-  if (ports.empty()) {
+  if (ports.empty() && gpio_chips == 0) {
     text +=
         "Kein Parallelport gefunden – sudo modprobe parport_pc lädt den Treiber für eingebaute "
         "Ports und PCI-Karten; ohne Hardware: --port sim (die simulierte Prüfbank)\n";
@@ -549,6 +553,121 @@ int describe_ports(const std::string& root, const UserIdentity& user, std::strin
         "simulierte Prüfbank)\n";
   }
   return 1;
+}
+
+// GPIO chips: a chip is reached by its label where that is one word, else by its name.
+
+namespace {
+
+// The chip's label as a PORT: one word without a colon, which would start the map.
+std::string gpio_port_name(const gpio::ChipInfo& info) {
+  const std::string& label = info.label;
+  const bool one_word =
+      !label.empty() && label != "unknown" && label.find_first_of(": \t") == std::string::npos;
+  return "gpio:" + (one_word ? label : info.name);
+}
+
+// A Raspberry Pi's header chip takes the built-in header map; any other the default.
+bool raspberry_pi_header(const gpio::ChipInfo& info) {
+  return info.label.starts_with("pinctrl-bcm") || info.label.starts_with("pinctrl-rp1");
+}
+
+// What stands in the way of the chip's lines for the map --ports offers.
+std::vector<std::string> gpio_line_obstacles(const gpio::ChipInfo& info, bool pi) {
+  std::vector<std::string> names;
+  for (const gpio::LineInfo& line : info.lines)
+    names.push_back(line.name);
+  std::array<unsigned, gpio::kMapPins> offsets{};
+  std::string error;
+  if (!gpio::resolve_map(pi ? gpio::pi_map() : gpio::default_map(), names, info.name, !pi, offsets,
+                         error))
+    return {error};
+  std::vector<std::string> obstacles;
+  for (int pin = 1; pin <= gpio::kMapPins; ++pin) {
+    const gpio::LineInfo& line = info.lines[offsets[pin - 1]];
+    if (!line.used) continue;
+    obstacles.push_back(
+        "belegt: Leitung " + std::to_string(offsets[pin - 1]) + " (Pin " + std::to_string(pin) +
+        ") hält " + (line.consumer.empty() ? "ein Treiber ohne Namen" : "'" + line.consumer + "'") +
+        " – dieses Programm beenden");
+  }
+  return obstacles;
+}
+
+// The block of one chip node: its header line and its route.
+std::string describe_gpio_chip(const std::string& root, const std::string& path,
+                               const UserIdentity& user, PortRoute& route) {
+  std::string name = path.substr(path.rfind('/') + 1);
+  route.port = "gpio:" + name;
+  if (!can_read_write(node(root, path), user)) {
+    route.obstacles.push_back("kein Zugriff auf " + path + ": " +
+                              gpio_access_fix(root, path, user));
+    return "GPIO-Chip " + name + "\n";
+  }
+  int err = 0;
+  auto chip = gpio::Chip::open(root + path, err);
+  if (!chip) {
+    route.obstacles.push_back(err == ENOTTY
+                                  ? path + " ist kein GPIO-Chip"
+                                  : path + " lässt sich nicht öffnen: " + os_error_text(err));
+    return "GPIO-Chip " + name + "\n";
+  }
+  const gpio::ChipInfo info = chip->info(true);
+  const auto free = std::count_if(info.lines.begin(), info.lines.end(),
+                                  [](const gpio::LineInfo& line) { return !line.used; });
+  const bool pi = raspberry_pi_header(info);
+  route.port = gpio_port_name(info) + (pi ? ":pi" : "");
+  route.obstacles = gpio_line_obstacles(info, pi);
+  return "GPIO-Chip " + info.name + " (" + info.label + "): " + std::to_string(info.lines.size()) +
+         " Leitungen, davon " + std::to_string(free) + " frei\n";
+}
+
+}  // namespace
+
+std::vector<std::string> gpio_chip_nodes(const std::string& root) {
+  std::vector<std::pair<int, std::string>> found;
+  for (const std::string& name : entries(root + "/dev", false)) {
+    if (auto index = numbered(name, "gpiochip")) found.emplace_back(*index, "/dev/" + name);
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> paths;
+  for (auto& [index, path] : found)
+    paths.push_back(std::move(path));
+  return paths;
+}
+
+std::string gpio_access_fix(const std::string& root, const std::string& path,
+                            const UserIdentity& user) {
+  const Node n = node(root, path);
+  const std::string group = group_name(root, n.group);
+  // A group that may read and write is the one to join; root's group, or one without those
+  // rights (a bare system's root-only node), is none.
+  if ((n.mode & 0060) == 0060 && n.group != 0) {
+    if (in_group(user, n.group)) return "Gruppe " + group + " – neu anmelden, damit sie gilt";
+    return "Gruppe " + group + ", Sie sind nicht darin – sudo usermod -aG " + group +
+           " $USER, dann neu anmelden";
+  }
+  return "Gruppe " + group + ", Modus " + hex(n.mode, "%04o") +
+         " – sudo groupadd -f gpio && sudo chgrp gpio " + path + " && sudo chmod 0660 " + path +
+         ", dazu sudo usermod -aG gpio $USER und neu anmelden";
+}
+
+int describe_gpio_chips(const std::string& root, const UserIdentity& user, std::string& text,
+                        std::string& recommended) {
+  const std::vector<std::string> paths = gpio_chip_nodes(root);
+  for (const std::string& path : paths) {
+    PortRoute route;
+    text += describe_gpio_chip(root, path, user, route);
+    if (route.usable()) {
+      text += "  erreichbar mit --port " + route.port + "\n";
+      if (recommended.empty()) recommended = route.port;
+      continue;
+    }
+    text += "  --port " + route.port + " geht nicht:\n";
+    for (const std::string& obstacle : route.obstacles)
+      text += "    " + obstacle + "\n";
+  }
+  return static_cast<int>(paths.size());
 }
 
 }  // namespace platform

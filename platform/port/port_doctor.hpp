@@ -75,6 +75,17 @@ std::optional<PortRoute> ppdev_route(const HostPort& port, const std::string& ro
 std::optional<PortRoute> raw_route(const HostPort& port, const std::string& root,
                                    const UserIdentity& user);
 
+// The GPIO chip nodes under <root>/dev, as paths without the root ("/dev/gpiochip0"), by N.
+std::vector<std::string> gpio_chip_nodes(const std::string& root);
+// What lets `user` open the GPIO chip node `path`: its group and how to join it, or how to
+// give the node a group to join. One German clause, no full stop.
+std::string gpio_access_fix(const std::string& root, const std::string& path,
+                            const UserIdentity& user);
+// The --ports blocks of the GPIO chips, one each, added to `text`; the first usable chip's
+// PORT goes to `recommended` if that is still empty. Returns the number of chips found.
+int describe_gpio_chips(const std::string& root, const UserIdentity& user, std::string& text,
+                        std::string& recommended);
+
 // The --ports listing; returns 0 when at least one port is usable for `user`, 1 when none.
 int describe_ports(const std::string& root, const UserIdentity& user, std::string& text);
 
