@@ -6,6 +6,9 @@
 // control pin pull-down where the circuit sinks it, else the port's pull-up. --swap P,Q plays
 // a faulty board with the answer pins P and Q exchanged. Runs until it is killed, in a tight
 // loop, so that a check without settle time still reads the answer.
+// gpio-sim applies a pull only when it is written: a line the port drove low and then released
+// keeps reading low. A resistor would pull it up again, so a control line whose level is not
+// the one played gets its pull written again.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -32,12 +35,16 @@ using platform::connector::kStatusPins;
 
 constexpr int kDataPins = 8;
 
-bool is_answer_pin(int pin) {
-  for (int p : kStatusPins)
-    if (p == pin) return true;
+bool is_control_pin(int pin) {
   for (int p : kControlPins)
     if (p == pin) return true;
   return false;
+}
+
+bool is_answer_pin(int pin) {
+  for (int p : kStatusPins)
+    if (p == pin) return true;
+  return is_control_pin(pin);
 }
 
 int open_line_file(const std::string& dir, int pin, const char* name, int flags) {
@@ -91,7 +98,9 @@ int main(int argc, char** argv) {
   std::array<int, kLastSignalPin + 1> value_fd{}, pull_fd{};
   pull_fd.fill(-1);
   std::array<int, kLastSignalPin + 1> played{};  // last pull written: 0 none, 1 down, 2 up
-  for (int pin = 1; pin <= 1 + kDataPins; ++pin) {
+  value_fd.fill(-1);
+  for (int pin = 1; pin <= kLastSignalPin; ++pin) {
+    if (pin > 1 + kDataPins && !is_control_pin(pin)) continue;
     value_fd[pin] = open_line_file(dir, pin, "value", O_RDONLY);
     if (value_fd[pin] < 0) return 1;
   }
@@ -119,7 +128,8 @@ int main(int argc, char** argv) {
     for (int pin = 1; pin <= kLastSignalPin; ++pin) {
       if (pull_fd[pin] < 0) continue;
       const int want = level[pin] ? 2 : 1;
-      if (played[pin] == want) continue;
+      const bool stale = is_control_pin(pin) && read_level(value_fd[pin], pin) != level[pin];
+      if (played[pin] == want && !stale) continue;
       const char* text = level[pin] ? "pull-up" : "pull-down";
       if (pwrite(pull_fd[pin], text, std::strlen(text), 0) < 0) {
         std::fprintf(stderr, "circuit_player: pin %d: %s\n", pin,

@@ -150,15 +150,18 @@ case $case_name in
     ! grep -q '^not ok' <<<"$results" || fail "refusals failed: $(grep '^not ok' <<<"$results")"
     drawn=$(console_drawn)
     [[ -z $drawn ]] || fail "programs drew on their terminal: $drawn"
-    # --ports: the bank by name and label, 17 lines, all free or one taken, and the PORT to use.
-    for listing in ports ports-busy ports-gpio; do
-      report | grep -qx "$listing status 0" || fail "--ports ($listing) did not end with status 0"
-      text=$(report_file "$listing")
-      for expected in gpiochip0 bench-port 17 "erreichbar mit --port gpio:bench-port"; do
-        grep -qF -- "$expected" <<<"$text" || fail "--ports ($listing) lacks '$expected': $text"
+    # --ports: the bank by name and label with its 17 lines, all free and the PORT to use (as
+    # root, and as a user in group gpio), or with one line taken, 16 free and who holds it.
+    for listing in "ports 0 17 erreichbar mit --port gpio:bench-port" \
+      "ports-gpio 0 17 erreichbar mit --port gpio:bench-port" "ports-busy 1 16 'gpioset'"; do
+      read -r name status free expected <<<"$listing"
+      report | grep -qx "$name status $status" || fail "--ports ($name) did not end with status $status"
+      text=$(report_file "$name")
+      for word in gpiochip0 bench-port 17 "$free"; do
+        grep -qw -- "$word" <<<"$text" || fail "--ports ($name) lacks '$word': $text"
       done
+      grep -qF -- "$expected" <<<"$text" || fail "--ports ($name) lacks '$expected': $text"
     done
-    grep -qw 16 <<<"$(report_file ports-busy)" || fail "--ports does not count 16 free lines"
     ;;
   *) fail "unknown case $case_name" ;;
 esac
