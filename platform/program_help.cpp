@@ -72,8 +72,9 @@ std::string help_text(const ProgramInfo& info) {
   text.append(info.summary).append("\n\n");
   text += port_lines();
   text +=
-      "  --ports          listet die Parallelports des Rechners, die PORT-Angabe für jeden und\n"
-      "                   was ihn sperrt, mit der Abhilfe (Status 0: mindestens einer ist nutzbar)\n"
+      "  --ports          listet die Parallelports und GPIO-Chips des Rechners, die PORT-Angabe\n"
+      "                   für jeden und was ihn sperrt, mit der Abhilfe (Status 0: mindestens\n"
+      "                   einer ist nutzbar)\n"
       "  --any-base       raw: über /dev/port auch an einer Basis, an der der Rechner keinen\n"
       "                   Parallelport meldet (Vorsicht: dort sitzt ein anderes Gerät)\n"
       "  --terminal-palette  die 16 Farben des Terminals, wie sein Farbschema sie zeigt, statt\n"

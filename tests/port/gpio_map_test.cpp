@@ -69,9 +69,10 @@ TEST(GpioMap, RefusesABadMapWithOneLineAndItsFix) {
 }
 
 std::vector<std::string> chip_lines(int count) {
+  // Line i is named Li, but line 3 has no name.
   std::vector<std::string> names;
   for (int i = 0; i < count; ++i)
-    names.push_back(i == 3 ? "" : "L" + std::to_string(i));  // line 3 has no name
+    names.push_back(i == 3 ? std::string() : std::string("L").append(std::to_string(i)));
   return names;
 }
 

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/port/connector.hpp"
+#include "platform/port/port_choice.hpp"
 
 namespace platform {
 namespace {
@@ -233,6 +239,51 @@ TEST(GpioPort, ALineThatFailsEndsTheProgramAsALostPort) {
   Bench b;
   b.control[0].fail = ENODEV;
   EXPECT_THROW(b.port.write(Reg::control, 0x05), PortFailure);
+}
+
+// What a start is refused with before any chip is needed: a map file's faults (read before the
+// chip), a chip that is not there, a file or a character device that is no GPIO chip.
+TEST(GpioPort, StartsThatCannotBeHadSayWhyInOneLine) {
+  const std::string dir = ::testing::TempDir() + "gpio_open_XXXXXX";
+  std::string folder = dir;
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const std::string map = folder + "/short.map";
+  std::ofstream(map) << "# pin 17 forgotten\n1 0\n2 1\n3 2\n4 3\n5 4\n6 5\n7 6\n8 7\n9 8\n10 9\n"
+                        "11 10\n12 11\n13 12\n14 13\n15 14\n16 15\n";
+  const std::string file = folder + "/gpiochip0";
+  std::ofstream(file) << "";
+  const std::string no_chip =
+      "ein Gerät /dev/gpiochipN, den Namen oder die Bezeichnung eines "
+      "Chips angeben; --ports zeigt die Chips";
+  struct Case {
+    std::string port;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"gpio:bench-port:" + map,
+       "gpio-Belegung " + map + ": Pin 17 fehlt – jeden Pin 1..17 " + "genau einmal belegen"},
+      {"gpio:bench-port:" + folder + "/none.map",
+       "gpio-Belegung " + folder +
+           "/none.map: Datei oder Verzeichnis nicht gefunden – eine Datei " +
+           "mit einer Zeile PIN LEITUNG je Pin 1..17 angeben, oder pi für die Leiste eines " +
+           "Raspberry Pi"},
+      {"gpio:" + folder + "/gpiochip7",
+       folder + "/gpiochip7: Datei oder Verzeichnis nicht " +
+           "gefunden – kein solcher GPIO-Chip; --ports zeigt die " + "Chips"},
+      {"gpio:" + file, file + ": kein GPIO-Chip – " + no_chip},
+      {"gpio:/dev/null:pi", "/dev/null: kein GPIO-Chip – " + no_chip},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.port);
+    PortChoice choice;
+    std::string error;
+    ASSERT_TRUE(parse_port_choice(c.port, choice, error)) << error;
+    OpenedPort opened;
+    EXPECT_FALSE(open_port(choice, SimOptions{}, nullptr, opened, error));
+    EXPECT_EQ(opened.backend, nullptr);
+    EXPECT_EQ(error, c.error);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -27,9 +27,10 @@ struct GoodSpec {
   std::string_view backend;
   uint16_t base;
   const char* path;
+  const char* map = "";
 };
 
-TEST(PortChoice, AcceptsTheThreeForms) {
+TEST(PortChoice, AcceptsEachBackendsForms) {
   const GoodSpec cases[] = {
       {"sim", "sim", 0, ""},
       {"raw:378", "raw", 0x378, "/dev/port"},
@@ -39,6 +40,9 @@ TEST(PortChoice, AcceptsTheThreeForms) {
       {"raw:0278:ports:2", "raw", 0x278, "ports:2"},
       {"ppdev:/dev/parport0", "ppdev", 0, "/dev/parport0"},
       {"ppdev:lp", "ppdev", 0, "lp"},
+      {"gpio:bench-port", "gpio", 0, "bench-port"},
+      {"gpio:/dev/gpiochip0:pi", "gpio", 0, "/dev/gpiochip0", "pi"},
+      {"gpio:gpiochip1:maps/a:b.map", "gpio", 0, "gpiochip1", "maps/a:b.map"},
   };
   for (const GoodSpec& c : cases) {
     SCOPED_TRACE(c.text);
@@ -49,15 +53,16 @@ TEST(PortChoice, AcceptsTheThreeForms) {
     EXPECT_EQ(spec.entry().name, c.backend);
     EXPECT_EQ(spec.base, c.base);
     EXPECT_EQ(spec.path, c.path);
+    EXPECT_EQ(spec.map, c.map);
     EXPECT_EQ(error, "");
   }
 }
 
 TEST(PortChoice, RejectsEverythingElseWithOneLine) {
-  const char* cases[] = {"",         "xyz",     "SIM",    "sim:",     "sim ",
-                         "raw",      "raw:",    "raw:0",  "raw:FFFE", "raw:10000",
-                         "raw:0x",   "raw:37g", "raw:-1", "raw:+378", "raw: 378",
-                         "raw:378:", "raw::x",  "ppdev",  "ppdev:",   "lpt1"};
+  const char* cases[] = {"",       "xyz",      "SIM",      "sim:",      "sim ",     "raw",
+                         "raw:",   "raw:0",    "raw:FFFE", "raw:10000", "raw:0x",   "raw:37g",
+                         "raw:-1", "raw:+378", "raw: 378", "raw:378:",  "raw::x",   "ppdev",
+                         "ppdev:", "lpt1",     "gpio",     "gpio:",     "gpio::pi", "gpio:x:"};
   for (const char* text : cases) {
     SCOPED_TRACE(text);
     PortChoice spec;

@@ -138,6 +138,13 @@ void usb_adapter(FakeMachine& m) {
   m.file("/proc/sys/dev/parport/parport0/base-addr", "0\t0\n");
   m.file("/proc/sys/dev/parport/parport0/modes", "PCSPP\n");
 }
+// GPIO chip nodes: a regular file stands in, which libgpiod refuses as no chip.
+void gpio_chip(FakeMachine& m) {
+  m.node("/dev/gpiochip0", 0660);
+}
+void gpio_chip_root_only(FakeMachine& m) {
+  m.node("/dev/gpiochip1", 0600);
+}
 void usb_printer(FakeMachine& m) {
   m.node("/dev/usb/lp0", 0660);
 }
@@ -299,6 +306,30 @@ TEST(PortDoctor, ListsEachMachinesPortsWithWhatStopsThem) {
         "sich als /dev/parportN anmeldet",
         kNoneFound},
        {"Parallelport parport", "erreichbar"}},
+      {"a GPIO chip in a group the user is not in",
+       {gpio_chip},
+       Who::stranger,
+       1,
+       {"GPIO-Chip gpiochip0", "  --port gpio:gpiochip0 geht nicht:",
+        "    kein Zugriff auf /dev/gpiochip0: Gruppe lp, Sie sind nicht darin – sudo usermod -aG "
+        "lp $USER, dann neu anmelden",
+        kNoneUsable},
+       {"erreichbar", "Kein Parallelport gefunden"}},
+      {"a GPIO node only its owner may use",
+       {gpio_chip_root_only},
+       Who::stranger,
+       1,
+       {"    kein Zugriff auf /dev/gpiochip1: Gruppe lp, Modus 0600 – sudo groupadd -f gpio && "
+        "sudo chgrp gpio /dev/gpiochip1 && sudo chmod 0660 /dev/gpiochip1, dazu sudo usermod -aG "
+        "gpio $USER und neu anmelden"},
+       {"erreichbar"}},
+      {"a GPIO node that is no chip",
+       {gpio_chip, onboard_port, ppdev_loaded},
+       Who::member,
+       0,
+       {"GPIO-Chip gpiochip0", "    /dev/gpiochip0 ist kein GPIO-Chip",
+        "Empfohlen: --port ppdev:/dev/parport0"},
+       {"gpio:gpiochip0 erreichbar"}},
       {"nothing at all", {}, Who::root, 1, {kNoneFound}, {"Parallelport parport", "USB-Drucker"}},
   };
   for (const Machine& machine : machines) {
@@ -318,6 +349,14 @@ TEST(PortDoctor, ListsEachMachinesPortsWithWhatStopsThem) {
       EXPECT_EQ(text.find(part), std::string::npos) << "unexpected: " << part << "\n" << text;
     }
   }
+}
+
+TEST(PortDoctor, GpioChipsInTheOrderOfTheirNumbers) {
+  FakeMachine m;
+  for (const char* name : {"gpiochip10", "gpiochip2", "gpiochip0", "gpiochipx", "parport0"})
+    m.node(std::string("/dev/") + name, 0660);
+  EXPECT_EQ(gpio_chip_nodes(m.root()),
+            (std::vector<std::string>{"/dev/gpiochip0", "/dev/gpiochip2", "/dev/gpiochip10"}));
 }
 
 TEST(PortDoctor, MergesTheSourcesIntoOneEntryPerPort) {
