@@ -1,7 +1,8 @@
 # The whole-circuit checks on the gpio backend against the circuits the player plays on the
-# gpio-sim bank: healthy boards and boards with two answer pins swapped. A millisecond of
-# settle time: the player polls, and a pass of it takes longer than the backend's write and
-# read (at --settle 0 a dozen of kordane's 512 answers come too late).
+# gpio-sim bank: healthy boards and boards with two answer pins swapped. 5 ms of settle time:
+# the player polls, and a pass of it takes longer than the backend's write and read (at
+# --settle 0 a dozen of kordane's 512 answers come too late, at 1 ms one now and then when
+# the host is loaded).
 # First the bank and the player alone, through the libgpiod tools.
 . /bench/common.sh
 gpio_bank
@@ -44,7 +45,7 @@ board() {
   board_name=$1 board_program=$2 board_exercises=$3 board_status=$4 board_diagnosis=$5
   shift 5
   play "$@"
-  /bench/$board_program --check --settle 1 --port gpio:bench-port $board_args \
+  /bench/$board_program --check --settle 5 --port gpio:bench-port $board_args \
     >/tmp/check 2>/tmp/err
   status=$?
   stop_play
