@@ -582,14 +582,31 @@ std::vector<std::string> gpio_line_obstacles(const gpio::ChipInfo& info, bool pi
   if (!gpio::resolve_map(pi ? gpio::pi_map() : gpio::default_map(), names, info.name, !pi, offsets,
                          error))
     return {error};
-  std::vector<std::string> obstacles;
+  // One line per holder, with the lines it holds: a running program holds all 17.
+  struct Held {
+    std::string holder;
+    std::string lines, pins;
+    int count = 0;
+  };
+  std::vector<Held> held;
   for (int pin = 1; pin <= gpio::kMapPins; ++pin) {
     const gpio::LineInfo& line = info.lines[offsets[pin - 1]];
     if (!line.used) continue;
-    obstacles.push_back(
-        "belegt: Leitung " + std::to_string(offsets[pin - 1]) + " (Pin " + std::to_string(pin) +
-        ") hält " + (line.consumer.empty() ? "ein Treiber ohne Namen" : "'" + line.consumer + "'") +
-        " – dieses Programm beenden");
+    const std::string holder =
+        line.consumer.empty() ? "ein Treiber ohne Namen" : "'" + line.consumer + "'";
+    auto it =
+        std::find_if(held.begin(), held.end(), [&](const Held& h) { return h.holder == holder; });
+    if (it == held.end()) it = held.insert(held.end(), Held{holder, "", "", 0});
+    const char* comma = it->count++ == 0 ? "" : ", ";
+    it->lines.append(comma).append(std::to_string(offsets[pin - 1]));
+    it->pins.append(comma).append(std::to_string(pin));
+  }
+  std::vector<std::string> obstacles;
+  for (const Held& h : held) {
+    std::string line = "belegt: ";
+    line.append(h.count == 1 ? "Leitung " : "Leitungen ").append(h.lines);
+    line.append(h.count == 1 ? " (Pin " : " (Pins ").append(h.pins).append(") hält ");
+    obstacles.push_back(line + h.holder + " – dieses Programm beenden");
   }
   return obstacles;
 }
