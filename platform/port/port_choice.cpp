@@ -150,7 +150,8 @@ constexpr std::array kBackends{
                      .port_file = false,
                      .parse = parse_sim,
                      .open = open_sim,
-                     .doctor = nullptr},
+                     .doctor = nullptr,
+                     .devices = nullptr},
     PortBackendEntry{.name = "ppdev",
                      .form = "ppdev:/dev/parportN",
                      .help = "über den ppdev-Treiber (Gruppe lp); liest die\n"
@@ -162,7 +163,8 @@ constexpr std::array kBackends{
                      .port_file = false,
                      .parse = parse_ppdev,
                      .open = open_ppdev,
-                     .doctor = ppdev_route},
+                     .doctor = ppdev_route,
+                     .devices = nullptr},
     PortBackendEntry{.name = "raw",
                      .form = "raw:BASIS[:DATEI]",
                      .help = "die Register direkt über /dev/port (root oder\n"
@@ -175,7 +177,8 @@ constexpr std::array kBackends{
                      .port_file = true,
                      .parse = parse_raw,
                      .open = open_raw,
-                     .doctor = raw_route},
+                     .doctor = raw_route,
+                     .devices = nullptr},
     PortBackendEntry{.name = "gpio",
                      .form = "gpio:CHIP[:BELEGUNG]",
                      .help = "17 GPIO-Leitungen (libgpiod) als Port; CHIP:\n"
@@ -190,7 +193,8 @@ constexpr std::array kBackends{
                      .parse = parse_gpio,
                      .open = open_gpio,
                      // The chips are no parallel ports: --ports lists them on their own.
-                     .doctor = nullptr},
+                     .doctor = nullptr,
+                     .devices = describe_gpio_chips},
 };
 
 // "sim, ppdev:/dev/parportN und raw:BASIS[:DATEI] (...)", as the refusals list the forms.

@@ -71,6 +71,11 @@ struct PortBackendEntry {
   // in it; nullptr where the backend reaches none.
   std::optional<PortRoute> (*doctor)(const HostPort& port, const std::string& root,
                                      const UserIdentity& user);
+  // --ports: the devices of its own that this backend reaches (GPIO chips), one block each
+  // added to `text`, the first usable one's PORT to `recommended` if that is still empty;
+  // returns how many it found. nullptr where the backend has none.
+  int (*devices)(const std::string& root, const UserIdentity& user, std::string& text,
+                 std::string& recommended);
 };
 
 // The backends in the order --help and --ports list them; the first is the simulated bench.

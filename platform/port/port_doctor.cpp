@@ -287,6 +287,19 @@ bool ppdev_loaded(const std::string& root) {
   return false;
 }
 
+// A route's lines in the --ports listing: reachable, or what stands in its way; the first
+// usable route's PORT goes to `recommended` if that is still empty.
+void append_route(const PortRoute& route, std::string& text, std::string& recommended) {
+  if (route.usable()) {
+    text += "  erreichbar mit --port " + route.port + "\n";
+    if (recommended.empty()) recommended = route.port;
+    return;
+  }
+  text += "  --port " + route.port + " geht nicht:\n";
+  for (const std::string& obstacle : route.obstacles)
+    text += "    " + obstacle + "\n";
+}
+
 std::string describe_header(const HostPort& port) {
   std::string line = "Parallelport ";
   line += port.name.empty() ? "ohne Kerneltreiber" : port.name;
@@ -521,18 +534,12 @@ int describe_ports(const std::string& root, const UserIdentity& user, std::strin
     if (port.name.empty()) {
       text += "  der Kernel führt den Port nicht – sudo modprobe parport_pc, dann --ports erneut\n";
     }
-    for (const PortRoute& route : port_routes(port, root, user)) {
-      if (route.usable()) {
-        text += "  erreichbar mit --port " + route.port + "\n";
-        if (recommended.empty()) recommended = route.port;
-        continue;
-      }
-      text += "  --port " + route.port + " geht nicht:\n";
-      for (const std::string& obstacle : route.obstacles)
-        text += "    " + obstacle + "\n";
-    }
+    for (const PortRoute& route : port_routes(port, root, user))
+      append_route(route, text, recommended);
   }
-  const int gpio_chips = describe_gpio_chips(root, user, text, recommended);
+  int devices = 0;
+  for (const PortBackendEntry& backend : port_backends())
+    if (backend.devices != nullptr) devices += backend.devices(root, user, text, recommended);
   for (const std::string& printer : find_usb_printers(root)) {
     text += "USB-Drucker " + printer + ": steuert keine Pins, spricht nur das Druckerprotokoll\n";
     text +=
@@ -543,7 +550,7 @@ int describe_ports(const std::string& root, const UserIdentity& user, std::strin
     text += "Empfohlen: --port " + recommended + "\n";
     return 0;
   }
-  if (ports.empty() && gpio_chips == 0) {
+  if (ports.empty() && devices == 0) {
     text +=
         "Kein Parallelport gefunden – sudo modprobe parport_pc lädt den Treiber für eingebaute "
         "Ports und PCI-Karten; ohne Hardware: --port sim (die simulierte Prüfbank)\n";
@@ -675,14 +682,7 @@ int describe_gpio_chips(const std::string& root, const UserIdentity& user, std::
   for (const std::string& path : paths) {
     PortRoute route;
     text += describe_gpio_chip(root, path, user, route);
-    if (route.usable()) {
-      text += "  erreichbar mit --port " + route.port + "\n";
-      if (recommended.empty()) recommended = route.port;
-      continue;
-    }
-    text += "  --port " + route.port + " geht nicht:\n";
-    for (const std::string& obstacle : route.obstacles)
-      text += "    " + obstacle + "\n";
+    append_route(route, text, recommended);
   }
   return static_cast<int>(paths.size());
 }
