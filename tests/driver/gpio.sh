@@ -6,6 +6,8 @@
 # (--check of kordane and mervolt, healthy and swapped, and --record read by sigrok-cli) or
 # refusals (the starts the backend refuses, and --ports).
 source "$(dirname "$0")/lib.sh"
+# The key sequences the end-to-end tests type as well.
+source "$DRIVER_SOURCE/../e2e/steps.sh"
 DRIVER_GPIO=1
 driver_prepare "$@"
 case_name=${DRIVER_ARGS[0]}
@@ -52,14 +54,7 @@ case $case_name in
     boot_console program "$port" bench.circuit=adder-bcd
     wait_for "ＭＥＲＶＯＬＴ  Ｖ１．０"
     wait_for_glyph 5 "$zero"
-    send_keys Up Up Up
-    wait_for_glyph 5 "$three"
-    send_keys Enter
-    wait_for_glyph 11 "$minus"
-    send_keys +
-    wait_for_glyph 11 "$plus"
-    send_keys Enter 4 Enter
-    wait_for "Ａ：３    Ｂ：４    ＺＡＢ：４３    ＶＺ：１    ＰＯＲＴ：３７８"
+    mervolt_adds_3_and_4
     send_keys x
     wait_for_glyph 35 "$seven"
     expect_glyph 29 "$nothing"
@@ -77,16 +72,7 @@ case $case_name in
     wait_for ">>>>>>>>>>>>>  MyTavrin  V1.0  <<<<<<<<<<<"
     send_keys Space
     wait_for "0.ENDE"
-    send_keys 6 Enter
-    wait_for "PORT [A]UTOMATISCH     [E]INSTELLEN"
-    send_keys a
-    wait_for "Geben Sie Zahl A ein von 0 bis 9"
-    send_keys 7
-    wait_for "Geben Sie + oder - ein"
-    send_keys +
-    wait_for "Geben Sie Zahl B ein von 0 bis 9"
-    send_keys 5
-    wait_for "A:7 B:5 ZSAB:75 D:117 VZ:1  PORT:378"
+    tavrin_adds_7_and_5
     send_keys x
     wait_for "7 + 5  =      12"
     send_keys x

@@ -6,6 +6,7 @@ prog=$1
 export LC_ALL=C.UTF-8 # the substrings below count characters, not bytes
 
 source "$(dirname "$0")/glyphs.sh"
+source "$(dirname "$0")/steps.sh"
 
 e2e_start 80 25 "$prog"
 wait_for "ＭＥＲＶＯＬＴ  Ｖ１．０"
@@ -15,14 +16,7 @@ wait_for_glyph 5 "$zero"
 expect_glyph 24 "$equals"
 
 # A = 3 (Up three times), plus, B = 4 (typed).
-send_keys Up Up Up
-wait_for_glyph 5 "$three"
-send_keys Enter
-wait_for_glyph 11 "$minus"
-send_keys +
-wait_for_glyph 11 "$plus"
-send_keys Enter 4 Enter
-wait_for "Ａ：３    Ｂ：４    ＺＡＢ：４３    ＶＺ：１    ＰＯＲＴ：３７８"
+mervolt_adds_3_and_4
 expect_glyph 18 "$four"
 expect_glyph 35 "$nothing"
 

@@ -2,6 +2,7 @@
 # The workbench in a real terminal on the simulated bench: a tour of the menu through items
 # 2, 5, 6, 8, 9 and 0.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/steps.sh"
 prog=$1
 
 e2e_start 80 25 "$prog"
@@ -31,16 +32,7 @@ send_keys x
 wait_for "╚════════>5<════════╝"
 
 # Item 6: the adder test, 7 + 5 on the simulated workbench circuit.
-send_keys 6 Enter
-wait_for "PORT [A]UTOMATISCH     [E]INSTELLEN"
-send_keys a
-wait_for "Geben Sie Zahl A ein von 0 bis 9"
-send_keys 7
-wait_for "Geben Sie + oder - ein"
-send_keys +
-wait_for "Geben Sie Zahl B ein von 0 bis 9"
-send_keys 5
-wait_for "A:7 B:5 ZSAB:75 D:117 VZ:1  PORT:378"
+tavrin_adds_7_and_5
 expect_screen "7 + 5  ="
 send_keys x
 wait_for "7 + 5  =      12"
