@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/fault_file.hpp"
 #include "platform/number.hpp"
 #include "platform/output_file.hpp"
 
@@ -95,6 +96,29 @@ std::string quoted(std::string_view text) {
   return out;
 }
 
+constexpr const char* kFaultForms =
+    "erwartet PIN=0 oder PIN=1 mit PIN von 1 bis 17, oder swap:P,Q mit zwei verschiedenen "
+    "Antwortpins von 10 bis 17";
+
+bool parse_fault(std::string_view text, SimOptions& sim) {
+  return parse_held_pin(text, sim) || parse_swap(text, sim);
+}
+
+// --fault @FILE: every fault of the file. The reports name the file, not the faults in it:
+// they are the exercise's secret.
+bool take_fault_file(const std::string& path, Options& options, Refusal& refusal) {
+  std::vector<FaultLine> faults;
+  std::string error;
+  if (!read_fault_file(path, faults, error)) return refuse(refusal, error);
+  for (const FaultLine& fault : faults) {
+    if (parse_fault(fault.text, options.sim)) continue;
+    std::string message = "--fault @" + path + ", Zeile " + std::to_string(fault.number) + ": ";
+    return refuse(refusal, message.append(quoted(fault.text)).append(" – ").append(kFaultForms));
+  }
+  options.fault_texts.push_back("@" + path);
+  return true;
+}
+
 // The simulated bench's options: --circuit and --fault.
 bool take_sim_option(int option, const char* value, Options& options, Refusal& refusal) {
   options.sim_options_given = true;
@@ -105,11 +129,9 @@ bool take_sim_option(int option, const char* value, Options& options, Refusal& r
     options.sim.circuit = *circuit;
     return true;
   }
+  if (value[0] == '@') return take_fault_file(value + 1, options, refusal);
   options.fault_texts.emplace_back(value);
-  return parse_held_pin(value, options.sim) || parse_swap(value, options.sim) ||
-         refuse(refusal,
-                "--fault erwartet PIN=0 oder PIN=1 mit PIN von 1 bis 17, oder swap:P,Q mit "
-                "zwei verschiedenen Antwortpins von 10 bis 17");
+  return parse_fault(value, options.sim) || refuse(refusal, std::string("--fault ") + kFaultForms);
 }
 
 // The check's options: --settle, --report, --format and --label.

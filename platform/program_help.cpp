@@ -87,7 +87,9 @@ std::string help_text(const ProgramInfo& info) {
   text +=
       "  --fault PIN=0|1  hält einen Pin (1-17) der simulierten Bank fest auf 0 oder 1,\n"
       "                   zum Üben der Fehlersuche (mehrfach möglich)\n"
-      "  --fault swap:P,Q vertauscht zwei Antwortpins (10-17) der simulierten Bank\n";
+      "  --fault swap:P,Q vertauscht zwei Antwortpins (10-17) der simulierten Bank\n"
+      "  --fault @DATEI   liest die Fehler aus DATEI, einen je Zeile (# Kommentar), damit sie\n"
+      "                   weder in der Befehlszeile noch in den Berichten stehen\n";
   if (info.check) text += info.check->help;
   text +=
       "  --record DATEI   zeichnet jeden Pegel an den Pins mit seiner Zeit auf, für GTKWave\n"

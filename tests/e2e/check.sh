@@ -94,4 +94,12 @@ sys.stdout.write(r["label"] + "|" + r["program"] + "|" + r["circuit"])' \
     <"$tmp/out" >"$tmp/label" || fail "python3 could not read the JSON report from standard output"
   [[ $(cat "$tmp/label") == "$label|$name|"* ]] || fail "the label came back as $(cat "$tmp/label")"
 fi
+# A teacher's exercise: the fault from a file, which the report names instead of the fault.
+printf '# Aufgabe 1\n12=0\n' >"$tmp/aufgabe1.txt"
+expect 1 "Diagnose: Pin 12 hängt auf 0" --fault "@$tmp/aufgabe1.txt" --report "$tmp/a1.json"
+python3 - "$tmp/a1.json" "@$tmp/aufgabe1.txt" <<'PY' || fail "the report of an exercise file names its faults"
+import json, sys
+run = json.load(open(sys.argv[1]))["run"]
+assert run["faults"] == [sys.argv[2]] or run["faults"] == sys.argv[2], run["faults"]
+PY
 echo "PASS $name --check"
