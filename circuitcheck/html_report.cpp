@@ -159,10 +159,12 @@ std::string drawing(const CheckResult& result, const Diagnosis& diagnosis) {
   return svg + "</svg>\n";
 }
 
+// The run's facts by the names the other reports give them, each value in <td id="run-NAME">.
 std::string facts_table(const CheckResult& result, const platform::CheckFacts& facts) {
   std::string out = "<table class=\"facts\">\n";
   for (const auto& [name, value] : run_fields(result, facts))
-    out += "<tr><th>" + escaped(name) + "</th><td>" + escaped(value) + "</td></tr>\n";
+    out += "<tr><th>" + escaped(name) + "</th><td id=\"run-" + escaped(name) + "\">" +
+           escaped(value) + "</td></tr>\n";
   return out + "</table>\n";
 }
 
