@@ -13,7 +13,7 @@ trap 'rm -rf "$tmp"' EXIT
 
 # The marks are drawn with this radius (kPinRadius); the pixels within it, the number's aside.
 pin_radius=9
-window=920,380
+window=920,368
 
 fail() {
   echo "FAIL $name: $*"
