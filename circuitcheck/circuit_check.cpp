@@ -102,9 +102,10 @@ platform::CheckInfo check_info(const Wiring& wiring) {
           "                   und Status 0 (alles richtig) oder 1 (Fehler); ohne Bildschirm\n"
           "  --settle MS      Wartezeit zwischen Senden und Lesen bei --check (Vorgabe 20)\n"
           "  --report DATEI   schreibt das Ergebnis von --check als TAP (.tap), JUnit-XML (.xml),\n"
-          "                   CSV (.csv) oder JSON (.json); - schreibt es auf die Standardausgabe\n"
+          "                   CSV (.csv), JSON (.json) oder als Seite mit dem Stecker und den\n"
+          "                   falschen Pins (.html); - schreibt es auf die Standardausgabe\n"
           "                   (mit --format) und die Tabelle auf die Standardfehlerausgabe\n"
-          "  --format NAME    tap, junit, csv oder json statt der Endung von DATEI\n"
+          "  --format NAME    tap, junit, csv, json oder html statt der Endung von DATEI\n"
           "  --label TEXT     ein freier Name für den Bericht, etwa Platz oder Schüler\n",
       .body = [&wiring](platform::PortBus& bus, const platform::CheckOptions& options,
                         const platform::CheckFacts& facts, const platform::CheckClock& clock) {

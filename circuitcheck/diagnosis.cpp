@@ -90,6 +90,15 @@ Diagnosis diagnose(const CheckResult& result) {
   return d;
 }
 
+std::string PinCount::text() const {
+  return "Pin " + std::to_string(pin) + " (" + std::to_string(count) + "-mal)";
+}
+
+std::vector<PinCount> Diagnosis::listed_wrong() const {
+  const std::size_t listed = std::min(most_often_wrong.size(), kPinsListed);
+  return {most_often_wrong.begin(), most_often_wrong.begin() + static_cast<std::ptrdiff_t>(listed)};
+}
+
 std::string Diagnosis::text() const {
   if (healthy) return "kein Fehler";
   std::string text;
@@ -101,11 +110,11 @@ std::string Diagnosis::text() const {
   text = "kein Einzelfehler erklärt alle Antworten";
   if (most_often_wrong.empty()) return text + "; kein Antwortpin weicht ab";
   text += "; am häufigsten falsch: ";
-  const std::size_t listed = std::min(most_often_wrong.size(), kPinsListed);
-  for (std::size_t i = 0; i < listed; ++i) {
-    if (i > 0) text += ", ";
-    text += "Pin " + std::to_string(most_often_wrong[i].pin) + " (" +
-            std::to_string(most_often_wrong[i].count) + "-mal)";
+  bool first = true;
+  for (const PinCount& wrong : listed_wrong()) {
+    if (!first) text += ", ";
+    text += wrong.text();
+    first = false;
   }
   return text;
 }

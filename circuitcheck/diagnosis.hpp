@@ -13,6 +13,7 @@ namespace circuitcheck {
 struct PinCount {
   int pin;
   int count;
+  std::string text() const;  // "Pin 12 (40-mal)"
 };
 
 struct Diagnosis {
@@ -21,6 +22,8 @@ struct Diagnosis {
   std::vector<BoardFault> explaining;      // otherwise: the single faults that explain it all
   std::vector<PinCount> most_often_wrong;  // when none does: pins by how often they differ
 
+  // The pins of most_often_wrong that text() names: the first few.
+  std::vector<PinCount> listed_wrong() const;
   // One German line, e.g. "Pin 12 hängt auf 0" or "kein Einzelfehler erklärt ...".
   std::string text() const;
 };

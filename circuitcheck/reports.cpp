@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "circuitcheck/html_report.hpp"
 #include "circuitcheck/text_output.hpp"
 
 namespace circuitcheck {
@@ -74,24 +75,6 @@ std::string joined_words(const std::vector<std::string>& words) {
   for (const std::string& word : words)
     text += (text.empty() ? "" : " ") + word;
   return text;
-}
-
-// What every report records of the run, in this order: name and value.
-std::vector<std::pair<std::string, std::string>> run_fields(const CheckResult& result,
-                                                            const platform::CheckFacts& facts) {
-  char base[8];
-  std::snprintf(base, sizeof base, "0x%x", result.base);
-  return {{"label", facts.label},
-          {"program", facts.program},
-          {"version", facts.version},
-          {"started", facts.started},
-          {"host", facts.host},
-          {"port", facts.port},
-          {"base", base},
-          {"circuit", facts.circuit},
-          {"faults", joined_words(facts.faults)},
-          {"settle_ms", std::to_string(result.settle_ms)},
-          {"duration_s", seconds(result.duration_us)}};
 }
 
 std::string tap(const CheckResult& result, const Diagnosis& diagnosis,
@@ -324,6 +307,23 @@ bool ends_with(const std::string& text, const std::string& end) {
 
 }  // namespace
 
+std::vector<std::pair<std::string, std::string>> run_fields(const CheckResult& result,
+                                                            const platform::CheckFacts& facts) {
+  char base[8];
+  std::snprintf(base, sizeof base, "0x%x", result.base);
+  return {{"label", facts.label},
+          {"program", facts.program},
+          {"version", facts.version},
+          {"started", facts.started},
+          {"host", facts.host},
+          {"port", facts.port},
+          {"base", base},
+          {"circuit", facts.circuit},
+          {"faults", joined_words(facts.faults)},
+          {"settle_ms", std::to_string(result.settle_ms)},
+          {"duration_s", seconds(result.duration_us)}};
+}
+
 std::string case_name(const ExchangeResult& e) {
   return std::to_string(e.exercise.a) + op_char(e.exercise.op) + std::to_string(e.exercise.b) +
          " = " + e.expected.text();
@@ -339,13 +339,15 @@ std::optional<ReportFormat> report_format(const std::string& file, const std::st
   static constexpr Named kFormats[] = {{"tap", ".tap", ReportFormat::tap},
                                        {"junit", ".xml", ReportFormat::junit},
                                        {"csv", ".csv", ReportFormat::csv},
-                                       {"json", ".json", ReportFormat::json}};
+                                       {"json", ".json", ReportFormat::json},
+                                       {"html", ".html", ReportFormat::html}};
   for (const Named& f : kFormats) {
     if (!format.empty() ? format == f.name : ends_with(file, f.extension)) return f.format;
   }
-  error = !format.empty() ? "unbekanntes Berichtsformat '" + format + "': tap, junit, csv oder json"
-                          : "unbekannte Endung des Berichts '" + file +
-                                "': .tap, .xml, .csv oder .json, oder --format tap|junit|csv|json";
+  error = !format.empty()
+              ? "unbekanntes Berichtsformat '" + format + "': tap, junit, csv, json oder html"
+              : "unbekannte Endung des Berichts '" + file +
+                    "': .tap, .xml, .csv, .json oder .html, oder --format tap|junit|csv|json|html";
   return std::nullopt;
 }
 
@@ -360,6 +362,8 @@ std::string render_report(ReportFormat format, const CheckResult& result,
       return csv(result, facts);
     case ReportFormat::json:
       return json(result, diagnosis, facts);
+    case ReportFormat::html:
+      return html_report(result, diagnosis, facts);
   }
   return "";
 }

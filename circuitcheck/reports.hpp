@@ -1,20 +1,22 @@
-// The check's result as a file for other tools: TAP version 13, JUnit XML, CSV or JSON,
-// each with the facts of the run (program, date, host, port, circuit, label) where its readers
-// look for them.
+// The check's result as a file for other tools: TAP version 13, JUnit XML, CSV or JSON, or as
+// a page for people (HTML), each with the facts of the run (program, date, host, port, circuit,
+// label) where its readers look for them.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "circuitcheck/check_run.hpp"
 #include "circuitcheck/diagnosis.hpp"
 
 namespace circuitcheck {
 
-enum class ReportFormat { tap, junit, csv, json };
+enum class ReportFormat { tap, junit, csv, json, html };
 
 // The format --format names, or else the one the file's extension names (.tap, .xml, .csv,
-// .json); nullopt with a one-line German `error` for anything else.
+// .json, .html); nullopt with a one-line German `error` for anything else.
 std::optional<ReportFormat> report_format(const std::string& file, const std::string& format,
                                           std::string& error);
 
@@ -23,5 +25,9 @@ std::string render_report(ReportFormat format, const CheckResult& result,
 
 // A case's name in every report: "3+4 = +7".
 std::string case_name(const ExchangeResult& exchange);
+
+// What every report records of the run, in this order: name and value ("label", "Platz 3").
+std::vector<std::pair<std::string, std::string>> run_fields(const CheckResult& result,
+                                                            const platform::CheckFacts& facts);
 
 }  // namespace circuitcheck

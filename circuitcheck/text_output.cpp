@@ -5,7 +5,6 @@
 namespace circuitcheck {
 namespace {
 
-constexpr std::size_t kWrongListed = 20;  // the rest is in the report
 constexpr const char* kGreen = "\033[32m";
 constexpr const char* kRed = "\033[31m";
 constexpr const char* kPlain = "\033[0m";
@@ -23,8 +22,7 @@ std::string formatted(const char* format, auto... values) {
 
 std::string table(const CheckResult& result, Op op, bool colour) {
   const int largest = result.wiring->largest_operand;
-  std::string text = op == Op::plus ? "Addition A + B" : "Subtraktion A - B";
-  text += " (. richtig, X falsch)\nA\\B ";
+  std::string text = table_heading(op) + "\n" + kTableCorner + " ";
   for (int b = 0; b <= largest; ++b)
     text += formatted("%3d", b);
   text += "\n";
@@ -32,7 +30,7 @@ std::string table(const CheckResult& result, Op op, bool colour) {
     text += formatted("%3d ", a);
     for (const ExchangeResult& e : result.exchanges)
       if (e.exercise.op == op && e.exercise.a == a)
-        text += "  " + coloured(e.right ? "." : "X", e.right, colour);
+        text += "  " + coloured(case_mark(e.right), e.right, colour);
     text += "\n";
   }
   return text;
@@ -55,23 +53,53 @@ std::string wrong_cases(const CheckResult& result) {
     ++wrong;
     if (listed == kWrongListed) continue;
     ++listed;
-    blank_place = blank_place || e.expected.text().find('_') != std::string::npos ||
-                  e.read.text().find('_') != std::string::npos;
-    text += formatted("  %d %c %d: erwartet %s, gelesen %s (Status 0x%02x, Steuerung 0x%02x",
-                      e.exercise.a, op_char(e.exercise.op), e.exercise.b, e.expected.text().c_str(),
-                      shown_or_nothing(e.read.text()).c_str(), e.reading.status, e.reading.control);
-    if (!e.wrong_pins.empty())
-      text += (e.wrong_pins.size() == 1 ? "; Pin " : "; Pins ") + pin_list(e.wrong_pins);
-    text += ")\n";
+    blank_place = blank_place || has_blank_place(e);
+    text += "  " + wrong_case(e) + "\n";
   }
   if (wrong == 0) return "";
-  if (wrong > listed)
-    text += formatted("  ... und %zu weitere (alle mit --report DATEI)\n", wrong - listed);
-  if (blank_place) text += "  (_ ist eine Stelle der Anzeige, an der nichts steht)\n";
-  return formatted("Falsch: %zu Aufgaben\n", wrong) + text;
+  if (wrong > listed) text += "  " + more_wrong(wrong - listed) + " (alle mit --report DATEI)\n";
+  if (blank_place) text += std::string("  ") + kBlankPlaceNote + "\n";
+  return wrong_heading(wrong) + "\n" + text;
 }
 
 }  // namespace
+
+std::string table_heading(Op op) {
+  return std::string(op == Op::plus ? "Addition A + B" : "Subtraktion A - B") +
+         " (. richtig, X falsch)";
+}
+
+const char* case_mark(bool right) {
+  return right ? "." : "X";
+}
+
+std::string wrong_heading(std::size_t wrong) {
+  return formatted("Falsch: %zu Aufgaben", wrong);
+}
+
+std::string wrong_case(const ExchangeResult& e) {
+  std::string text =
+      formatted("%d %c %d: erwartet %s, gelesen %s (Status 0x%02x, Steuerung 0x%02x", e.exercise.a,
+                op_char(e.exercise.op), e.exercise.b, e.expected.text().c_str(),
+                shown_or_nothing(e.read.text()).c_str(), e.reading.status, e.reading.control);
+  if (!e.wrong_pins.empty())
+    text += (e.wrong_pins.size() == 1 ? "; Pin " : "; Pins ") + pin_list(e.wrong_pins);
+  return text + ")";
+}
+
+std::string more_wrong(std::size_t more) {
+  return formatted("... und %zu weitere", more);
+}
+
+bool has_blank_place(const ExchangeResult& e) {
+  return e.expected.text().find('_') != std::string::npos ||
+         e.read.text().find('_') != std::string::npos;
+}
+
+std::string check_heading(const CheckResult& result) {
+  return formatted("%s: die ganze Schaltung an Port 0x%x, %zu Aufgaben, Wartezeit %d ms",
+                   result.wiring->program, result.base, result.exchanges.size(), result.settle_ms);
+}
 
 std::string shown_or_nothing(const std::string& answer) {
   return answer.empty() ? "nichts" : answer;
@@ -85,9 +113,7 @@ std::string summary_line(const CheckResult& result) {
 }
 
 std::string render_text(const CheckResult& result, const Diagnosis& diagnosis, bool colour) {
-  std::string text =
-      formatted("%s: die ganze Schaltung an Port 0x%x, %zu Aufgaben, Wartezeit %d ms\n\n",
-                result.wiring->program, result.base, result.exchanges.size(), result.settle_ms);
+  std::string text = check_heading(result) + "\n\n";
   text += table(result, Op::plus, colour) + "\n" + table(result, Op::minus, colour);
   if (const std::string wrong = wrong_cases(result); !wrong.empty()) text += "\n" + wrong;
   text += "\nDiagnose: " + diagnosis.text() + "\n";

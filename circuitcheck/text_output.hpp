@@ -17,6 +17,24 @@ std::string render_text(const CheckResult& result, const Diagnosis& diagnosis, b
 // "Prüfung: 512 Aufgaben, 512 richtig (100 %)"; the share is rounded down, so 100 % means all.
 std::string summary_line(const CheckResult& result);
 
+// The pieces of that text, for the other reports that show the same words.
+// The first line: "kordane: die ganze Schaltung an Port 0x378, 512 Aufgaben, Wartezeit 20 ms".
+std::string check_heading(const CheckResult& result);
+// "Addition A + B (. richtig, X falsch)"; the table's corner; a case's mark in its cell.
+std::string table_heading(Op op);
+inline constexpr const char* kTableCorner = "A\\B";
+const char* case_mark(bool right);
+// The wrong cases: "Falsch: 232 Aufgaben", then the first kWrongListed each in a line
+// "0 + 4: erwartet +4, gelesen +0 (Status 0x87, Steuerung 0x03; Pin 12)", then
+// "... und 212 weitere"; the note below when an answer has a blank place.
+inline constexpr std::size_t kWrongListed = 20;
+std::string wrong_heading(std::size_t wrong);
+std::string wrong_case(const ExchangeResult& exchange);
+std::string more_wrong(std::size_t more);
+bool has_blank_place(const ExchangeResult& exchange);
+inline constexpr const char* kBlankPlaceNote =
+    "(_ ist eine Stelle der Anzeige, an der nichts steht)";
+
 // The answer as the report texts show it: what the program shows, or "nichts".
 std::string shown_or_nothing(const std::string& answer);
 

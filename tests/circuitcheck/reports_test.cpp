@@ -279,10 +279,17 @@ TEST(ReportFormat, IsChosenByTheFormatOptionOrElseTheExtension) {
     const char* format;
     std::optional<ReportFormat> chosen;
   } cases[] = {
-      {"a.tap", "", ReportFormat::tap},      {"a.xml", "", ReportFormat::junit},
-      {"a.csv", "", ReportFormat::csv},      {"a.json", "", ReportFormat::json},
-      {"a.txt", "json", ReportFormat::json}, {"a.tap", "junit", ReportFormat::junit},
-      {"a.txt", "", std::nullopt},           {"tap", "", std::nullopt},
+      {"a.tap", "", ReportFormat::tap},
+      {"a.xml", "", ReportFormat::junit},
+      {"a.csv", "", ReportFormat::csv},
+      {"a.json", "", ReportFormat::json},
+      {"a.txt", "json", ReportFormat::json},
+      {"a.tap", "junit", ReportFormat::junit},
+      {"a.html", "", ReportFormat::html},
+      {"-", "html", ReportFormat::html},
+      {"a.htm", "", std::nullopt},
+      {"a.txt", "", std::nullopt},
+      {"tap", "", std::nullopt},
       {"a.tap", "xml", std::nullopt},
   };
   for (const Case& c : cases) {
