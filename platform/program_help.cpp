@@ -60,6 +60,8 @@ std::string usage_lines(const ProgramInfo& info) {
     text += "        " + name + " --check " + info.check->usage + "\n";
     text +=
         "        " + pad + " [--port PORT] [--circuit NAME] [--fault ...]... [--record DATEI]\n";
+    if (info.check->summary)
+      text += "        " + name + " --summary " + info.check->summary->usage + "\n";
   }
   text += "        " + name + " --ports | --help | --version\n";
   return text;
@@ -89,6 +91,7 @@ std::string help_text(const ProgramInfo& info) {
       "                   zum Üben der Fehlersuche (mehrfach möglich)\n"
       "  --fault swap:P,Q vertauscht zwei Antwortpins (10-17) der simulierten Bank\n";
   if (info.check) text += info.check->help;
+  if (info.check && info.check->summary) text += info.check->summary->help;
   text +=
       "  --record DATEI   zeichnet jeden Pegel an den Pins mit seiner Zeit auf, für GTKWave\n"
       "                   oder PulseView: VCD (.vcd) oder CSV (.csv)\n"
