@@ -305,7 +305,9 @@ std::string relative_link(const std::string& target, const std::string& page) {
   std::error_code error;
   const fs::path folder = fs::absolute(fs::path(page), error).parent_path();
   if (error) return "";
-  const fs::path way = fs::relative(fs::path(target), folder, error);
+  // Both absolute: of a relative path whose first folder is missing, weakly_canonical keeps
+  // it relative, and the two would then have no way between them.
+  const fs::path way = fs::relative(fs::absolute(fs::path(target), error), folder, error);
   if (error || way.empty()) return "";
   return url_path(way.generic_string());
 }
