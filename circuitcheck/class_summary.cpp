@@ -326,7 +326,7 @@ constexpr const char* kStyle =
     "table{border-collapse:collapse;margin:.8em 0}"
     "th,td{border:1px solid #bbb;padding:.3em .7em;text-align:left;vertical-align:top}"
     "th{background:#e8e8e8}"
-    "td.ergebnis{font-weight:bold;white-space:nowrap}"
+    "td.ergebnis{font-weight:bold;white-space:nowrap}time{white-space:nowrap}"
     "tr.richtig td.ergebnis{background:#cdeccd;color:#174d17}"
     "tr.falsch td.ergebnis{background:#f6c9c9;color:#8a1010}"
     "tr.falsch td.diagnose{color:#8a1010}"
@@ -348,9 +348,9 @@ std::string csv_field(const std::string& text) {
 
 std::string csv_row(const std::vector<std::string>& fields) {
   std::string row;
-  for (const std::string& field : fields) {
-    if (!row.empty()) row += ',';
-    row += csv_field(field);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) row += ',';  // by place, not by what stands before: a field may be empty
+    row += csv_field(fields[i]);
   }
   return row + "\r\n";
 }
