@@ -161,10 +161,13 @@ else
   sandbox=()
   [[ $(id -u) == 0 ]] && sandbox=(--no-sandbox)
   profile=$(mktemp -d -p "$tmp")
-  timeout 120 chromium --headless --disable-gpu "${sandbox[@]}" --disable-background-networking \
-    --disable-component-update --disable-sync --no-first-run --user-data-dir="$profile" \
-    --hide-scrollbars --screenshot="$tmp/class-page.png" --window-size=900,500 \
-    "file://$tmp/klasse.html" >"$tmp/out" 2>&1 || fail "chromium could not take the screenshot"
+  # Its home too in the test's folder: chromium keeps crash reports and a dconf cache under
+  # HOME whatever --user-data-dir says, and a package build's HOME is /nonexistent.
+  HOME=$profile XDG_CONFIG_HOME=$profile/config XDG_CACHE_HOME=$profile/cache \
+    timeout 120 chromium --headless --disable-gpu "${sandbox[@]}" --disable-background-networking \
+      --disable-component-update --disable-sync --no-first-run --user-data-dir="$profile" \
+      --hide-scrollbars --screenshot="$tmp/class-page.png" --window-size=900,500 \
+      "file://$tmp/klasse.html" >"$tmp/out" 2>&1 || fail "chromium could not take the screenshot"
   python3 - "$tmp/class-page.png" <<'PY' || fail "the screenshot lacks the page's colours"
 import struct, sys, zlib
 
