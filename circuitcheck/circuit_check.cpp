@@ -8,6 +8,7 @@
 #include <string>
 
 #include "circuitcheck/check_run.hpp"
+#include "circuitcheck/class_summary.hpp"
 #include "circuitcheck/diagnosis.hpp"
 #include "circuitcheck/reports.hpp"
 #include "circuitcheck/text_output.hpp"
@@ -107,10 +108,12 @@ platform::CheckInfo check_info(const Wiring& wiring) {
           "                   (mit --format) und die Tabelle auf die Standardfehlerausgabe\n"
           "  --format NAME    tap, junit, csv, json oder html statt der Endung von DATEI\n"
           "  --label TEXT     ein freier Name für den Bericht, etwa Platz oder Schüler\n",
-      .body = [&wiring](platform::PortBus& bus, const platform::CheckOptions& options,
-                        const platform::CheckFacts& facts, const platform::CheckClock& clock) {
-        return run_circuit_check(bus, wiring, options, facts, clock, CheckStreams::standard());
-      }};
+      .body =
+          [&wiring](platform::PortBus& bus, const platform::CheckOptions& options,
+                    const platform::CheckFacts& facts, const platform::CheckClock& clock) {
+            return run_circuit_check(bus, wiring, options, facts, clock, CheckStreams::standard());
+          },
+      .summary = summary_info(wiring.program)};
 }
 
 }  // namespace circuitcheck

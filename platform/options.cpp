@@ -30,7 +30,8 @@ enum Option {
   kRecord,
   kRecordTimescale,
   kLabel,
-  kWideText
+  kWideText,
+  kSummary
 };
 
 const struct option kOptions[] = {
@@ -50,6 +51,7 @@ const struct option kOptions[] = {
     {"record-timescale", required_argument, nullptr, kRecordTimescale},
     {"label", required_argument, nullptr, kLabel},
     {"wide-text", required_argument, nullptr, kWideText},
+    {"summary", no_argument, nullptr, kSummary},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -199,6 +201,9 @@ bool take_option(int option, const char* value, Options& options, Refusal& refus
     case kCheck:
       options.check = true;
       return true;
+    case kSummary:
+      options.summary = true;
+      return true;
     case kCircuit:
     case kFault:
       return take_sim_option(option, value, options, refusal);
@@ -206,6 +211,7 @@ bool take_option(int option, const char* value, Options& options, Refusal& refus
     case kReport:
     case kFormat:
     case kLabel:
+      if (option != kReport) options.check_only_given = true;
       return take_check_option(option, value, options, refusal);
     case kRecord:
     case kRecordTimescale:
@@ -228,6 +234,22 @@ std::optional<std::string> named_twice(
   return std::nullopt;
 }
 
+// --summary reads reports and writes the class page: it takes --report and nothing that
+// belongs to a port or a check.
+bool validate_summary(const ProgramInfo& info, Options& options, Refusal& refusal) {
+  if (!info.check || !info.check->summary)
+    return refuse(refusal, "--summary gibt es nur bei den Programmen mit --check");
+  if (options.check || options.list_ports)
+    return refuse(refusal, "--summary gilt nicht zusammen mit --check oder --ports");
+  if (options.port_text || options.sim_options_given || options.any_base ||
+      !options.record.path.empty() || options.timescale_given || options.check_only_given)
+    return refuse(refusal, "--summary nimmt außer den Berichten nur --report DATEI");
+  if (options.operands.empty())
+    return refuse(refusal, "--summary braucht die JSON-Berichte, etwa berichte/*.json");
+  options.summary_options.report = options.check_options.report;
+  return true;
+}
+
 bool set(const char* value) {
   return value != nullptr && *value != '\0';
 }
@@ -239,6 +261,7 @@ Options::Mode Options::mode() const {
   if (version) return Mode::version;
   if (list_ports) return Mode::ports;
   if (check) return Mode::check;
+  if (summary) return Mode::summary;
   return Mode::screen;
 }
 
@@ -283,13 +306,18 @@ bool parse_options(int argc, char** argv, const ProgramInfo& info, const Environ
         if (!take_option(option, optarg, options, refusal)) return false;
     }
   }
-  if (optind < argc) return refuse(refusal, "unbekannte Angabe " + quoted(argv[optind]));
+  // getopt_long has moved the words that are no options to the end, in their order.
+  options.operands.assign(argv + optind, argv + argc);
   return true;
 }
 
 bool validate_options(const ProgramInfo& info, const Environment& env, Options& options,
                       Refusal& refusal) {
   if (options.help || options.version) return true;
+  // Only --summary reads files named without an option.
+  if (!options.summary && !options.operands.empty())
+    return refuse(refusal, "unbekannte Angabe " + quoted(options.operands.front()));
+  if (options.summary) return validate_summary(info, options, refusal);
   const bool check = options.check;
   if (check && !info.check)
     return refuse(refusal, info.no_check != nullptr ? info.no_check : "--check gibt es hier nicht");

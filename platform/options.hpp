@@ -33,10 +33,11 @@ struct Options {
   bool version = false;     // --version: likewise
   bool list_ports = false;  // --ports
   bool check = false;       // --check
+  bool summary = false;     // --summary
 
   // What the program does: in this order of precedence, the help, the version, the list of
-  // ports, the check, or its screens.
-  enum class Mode { help, version, ports, check, screen };
+  // ports, the check, the summary over reports, or its screens.
+  enum class Mode { help, version, ports, check, summary, screen };
   Mode mode() const;
 
   std::optional<std::string> port_text;  // --port PORT as given
@@ -50,8 +51,12 @@ struct Options {
   TerminalOptions terminal;
   CheckOptions check_options;
   bool check_options_given = false;  // --settle, --report, --format or --label
+  bool check_only_given = false;     // --settle, --format or --label: not for --summary
   RecordRequest record;
   bool timescale_given = false;
+
+  std::vector<std::string> operands;  // the words that are no options: --summary's reports
+  SummaryOptions summary_options;     // completed by validate_options
 };
 
 // A refusal: one line for standard error, without the program's name.

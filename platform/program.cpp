@@ -174,6 +174,9 @@ int dispatch(const ProgramInfo& info, const Options& options, const ProgramBody&
       return list_ports();
     case Options::Mode::check:
       return run_check(info, options);
+    case Options::Mode::summary:
+      // Reports only: no port is opened and no terminal taken.
+      return info.check->summary->body(options.operands, options.summary_options);
     case Options::Mode::screen:
       break;
   }

@@ -60,6 +60,8 @@ std::string usage_lines(const ProgramInfo& info) {
     text += "        " + name + " --check " + info.check->usage + "\n";
     text +=
         "        " + pad + " [--port PORT] [--circuit NAME] [--fault ...]... [--record DATEI]\n";
+    if (info.check->summary)
+      text += "        " + name + " --summary " + info.check->summary->usage + "\n";
   }
   text += "        " + name + " --ports | --help | --version\n";
   return text;
@@ -91,6 +93,7 @@ std::string help_text(const ProgramInfo& info) {
       "  --fault @DATEI   liest die Fehler aus DATEI, einen je Zeile (# Kommentar), damit sie\n"
       "                   weder in der Befehlszeile noch in den Berichten stehen\n";
   if (info.check) text += info.check->help;
+  if (info.check && info.check->summary) text += info.check->summary->help;
   text +=
       "  --record DATEI   zeichnet jeden Pegel an den Pins mit seiner Zeit auf, für GTKWave\n"
       "                   oder PulseView: VCD (.vcd) oder CSV (.csv)\n"

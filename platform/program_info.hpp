@@ -54,11 +54,31 @@ struct CheckClock {
 using CheckBody =
     std::function<int(PortBus&, const CheckOptions&, const CheckFacts&, const CheckClock&)>;
 
-// A program's --check: its lines in --help and the check that runs.
+// --summary and its option: one table over many benches' reports, read from their files.
+struct SummaryOptions {
+  std::string report;  // --report FILE: the class page (.html, with the .csv beside it) or
+                       // the CSV alone (.csv); or empty
+};
+
+// The summary: returns the exit status (0 every bench right, 1 any wrong or any report that
+// cannot be read, 2 a usage error or an output that cannot be written).
+using SummaryBody =
+    std::function<int(const std::vector<std::string>& files, const SummaryOptions&)>;
+
+// A program's --summary: its lines in --help and the summary that runs.
+struct SummaryInfo {
+  const char* usage;  // what follows "NAME --summary" in the usage lines
+  const char* help;   // the option lines for --help
+  SummaryBody body;
+};
+
+// A program's --check: its lines in --help and the check that runs; and the summary over the
+// check's reports, where it has one.
 struct CheckInfo {
   const char* usage;  // what follows "NAME --check" in the usage lines
   const char* help;   // the option lines for --help
   CheckBody body;
+  std::optional<SummaryInfo> summary{};
 };
 
 struct ProgramInfo {

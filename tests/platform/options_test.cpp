@@ -13,7 +13,7 @@ const ProgramInfo kChecking{.name = "prüfer",
                             .summary = "",
                             .default_circuit = Circuit::adder_bcd,
                             .keys = "",
-                            .check = CheckInfo{"", "", nullptr}};
+                            .check = CheckInfo{"", "", nullptr, SummaryInfo{"", "", nullptr}}};
 const ProgramInfo kPlain{.name = "bank",
                          .summary = "",
                          .default_circuit = Circuit::workbench,
@@ -98,6 +98,9 @@ TEST(Options, CommandLinesThatAreTaken) {
       {{"--ports", "--check"}, {"bogus"}, M::ports, nullptr, "sim", Circuit::adder_bcd, 20, us},
       {{"--help", "--bogus"}, {"bogus"}, M::help, nullptr, "sim", Circuit::adder_bcd, 20, ms},
       {{"--version"}, {}, M::version, nullptr, "sim", Circuit::adder_bcd, 20, ms},
+      // Reports only: the port is neither named nor taken from the environment.
+      {{"--summary", "a.json"}, {"bogus"}, M::summary, nullptr, "sim", Circuit::adder_bcd, 20, ms},
+      {{"--help", "--summary"}, {}, M::help, nullptr, "sim", Circuit::adder_bcd, 20, ms},
   };
   for (const Accepted& c : cases) {
     SCOPED_TRACE(command_line(c.words));
@@ -136,6 +139,14 @@ TEST(Options, EachFieldLandsWhereTheProgramLooks) {
   EXPECT_EQ(options.port.base, 0x3BC);
   EXPECT_EQ(options.port.path, "ports");
   EXPECT_TRUE(options.port.any_base);
+
+  // The reports where they stand, before and after the options, and after -- a name that looks
+  // like one.
+  ASSERT_EQ(read(kChecking, {"b.json", "--summary", "--report=klasse.html", "--", "-a.json"}, {},
+                 options),
+            "");
+  EXPECT_EQ(options.operands, (std::vector<std::string>{"b.json", "-a.json"}));
+  EXPECT_EQ(options.summary_options.report, "klasse.html");
 
   const Environment env{nullptr, "terminal", "fullwidth"};
   ASSERT_EQ(read(kChecking, {}, env, options), "");
@@ -253,6 +264,45 @@ TEST(Options, CommandLinesThatAreRefusedInOneLine) {
        {},
        "--circuit und --fault gelten nur für die simulierte Bank (--port sim)"},
       {kChecking, {"--any-base"}, {}, "--any-base gilt nur für raw:BASIS"},
+      {kChecking, {"--check", "a.json"}, {}, "unbekannte Angabe 'a.json'"},
+      {kChecking, {"--summary"}, {}, "--summary braucht die JSON-Berichte, etwa berichte/*.json"},
+      {kChecking,
+       {"--summary", "--report", "k.html"},
+       {},
+       "--summary braucht die JSON-Berichte, etwa berichte/*.json"},
+      {kChecking,
+       {"--summary", "--check", "a.json"},
+       {},
+       "--summary gilt nicht zusammen mit --check oder --ports"},
+      {kChecking,
+       {"--ports", "--summary", "a.json"},
+       {},
+       "--summary gilt nicht zusammen mit --check oder --ports"},
+      {kChecking,
+       {"--summary", "a.json", "--label", "x"},
+       {},
+       "--summary nimmt außer den Berichten nur --report DATEI"},
+      {kChecking,
+       {"--summary", "a.json", "--settle", "0"},
+       {},
+       "--summary nimmt außer den Berichten nur --report DATEI"},
+      {kChecking,
+       {"--summary", "a.json", "--format", "csv"},
+       {},
+       "--summary nimmt außer den Berichten nur --report DATEI"},
+      {kChecking,
+       {"--summary", "a.json", "--port", "sim"},
+       {},
+       "--summary nimmt außer den Berichten nur --report DATEI"},
+      {kChecking,
+       {"--summary", "a.json", "--fault", "3=1"},
+       {},
+       "--summary nimmt außer den Berichten nur --report DATEI"},
+      {kChecking,
+       {"--summary", "a.json", "--record", "r.vcd"},
+       {},
+       "--summary nimmt außer den Berichten nur --report DATEI"},
+      {kPlain, {"--summary", "a.json"}, {}, "--summary gibt es nur bei den Programmen mit --check"},
       {kChecking,
        {"--check", "--report", "/tmp/x.csv", "--record", "/tmp//x.csv"},
        {},

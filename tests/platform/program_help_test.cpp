@@ -17,7 +17,8 @@ const ProgramInfo kChecking{
     .summary = "Prüft.",
     .default_circuit = Circuit::speed,
     .keys = "Tasten: keine.\n",
-    .check = CheckInfo{"[--nur-so]", "  --nur-so         hilft\n", nullptr}};
+    .check = CheckInfo{"[--nur-so]", "  --nur-so         hilft\n", nullptr,
+                       SummaryInfo{"BERICHT...", "  --summary        fasst zusammen\n", nullptr}}};
 const ProgramInfo kPlain{.name = "bank",
                          .summary = "Zeigt.",
                          .default_circuit = Circuit::adder,
@@ -59,9 +60,12 @@ TEST(ProgramHelp, TheCheckLinesOnlyWhereTheProgramHasOne) {
   const std::string checking = help_text(kChecking);
   EXPECT_NE(checking.find("        prüfer --check [--nur-so]\n"), std::string::npos) << checking;
   EXPECT_NE(checking.find(kChecking.check->help), std::string::npos);
+  EXPECT_NE(checking.find("        prüfer --summary BERICHT...\n"), std::string::npos) << checking;
+  EXPECT_NE(checking.find(kChecking.check->summary->help), std::string::npos);
   const std::string plain = help_text(kPlain);
   EXPECT_EQ(plain.find("bank --check"), std::string::npos) << plain;
   EXPECT_EQ(plain.find("  --check "), std::string::npos) << plain;
+  EXPECT_EQ(plain.find("--summary"), std::string::npos) << plain;
 }
 
 // The manual pages as man shows them: each names every backend and every circuit of the
