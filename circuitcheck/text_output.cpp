@@ -62,6 +62,9 @@ std::string wrong_cases(const CheckResult& result) {
                       shown_or_nothing(e.read.text()).c_str(), e.reading.status, e.reading.control);
     if (!e.wrong_pins.empty())
       text += (e.wrong_pins.size() == 1 ? "; Pin " : "; Pins ") + pin_list(e.wrong_pins);
+    if (!e.settled())
+      text += (e.unsettled_pins.size() == 1 ? "; nicht zur Ruhe: Pin " : "; nicht zur Ruhe: Pins ") +
+              pin_list(e.unsettled_pins);
     text += ")\n";
   }
   if (wrong == 0) return "";
@@ -85,9 +88,11 @@ std::string summary_line(const CheckResult& result) {
 }
 
 std::string render_text(const CheckResult& result, const Diagnosis& diagnosis, bool colour) {
-  std::string text =
-      formatted("%s: die ganze Schaltung an Port 0x%x, %zu Aufgaben, Wartezeit %d ms\n\n",
-                result.wiring->program, result.base, result.exchanges.size(), result.settle_ms);
+  std::string text = formatted(
+      result.settle.automatic
+          ? "%s: die ganze Schaltung an Port 0x%x, %zu Aufgaben, Wartezeit bis %d ms Ruhe\n\n"
+          : "%s: die ganze Schaltung an Port 0x%x, %zu Aufgaben, Wartezeit %d ms\n\n",
+      result.wiring->program, result.base, result.exchanges.size(), result.settle.ms);
   text += table(result, Op::plus, colour) + "\n" + table(result, Op::minus, colour);
   if (const std::string wrong = wrong_cases(result); !wrong.empty()) text += "\n" + wrong;
   text += "\nDiagnose: " + diagnosis.text() + "\n";
@@ -97,8 +102,12 @@ std::string render_text(const CheckResult& result, const Diagnosis& diagnosis, b
 
 void ProgressLine::update(std::size_t done, std::size_t total, const Exercise& next) {
   if (!terminal_ || total == 0) return;
-  const auto seconds_left =
-      static_cast<long long>(total - done) * static_cast<long long>(settle_ms_) / 1000;
+  if (done == 0) started_us_ = now_us_ ? now_us_() : 0;
+  // A fixed wait is known beforehand; a measured one from the exchanges so far.
+  long long us_each = static_cast<long long>(settle_.ms) * 1000;
+  if (settle_.automatic && now_us_ && done > 0)
+    us_each = static_cast<long long>((now_us_() - started_us_) / done);
+  const auto seconds_left = static_cast<long long>(total - done) * us_each / 1000000;
   const std::string line =
       formatted("Aufgabe %d %c %d (%zu von %zu, %zu %%), noch etwa %lld s", next.a,
                 op_char(next.op), next.b, done + 1, total, done * 100 / total, seconds_left);

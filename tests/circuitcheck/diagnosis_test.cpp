@@ -97,7 +97,7 @@ TEST(Diagnosis, EverySingleFaultIsFoundAsItselfOrReadsAsHealthy) {
 TEST(CheckRun, WaitsTheSettleTimeOnceForEachExchangeOnTheGivenClock) {
   for (const Wiring* wiring : {&kordane::check_wiring(), &mervolt::check_wiring()}) {
     long waited = 0;
-    const CheckResult result = check_board(*wiring, {wiring->healthy_circuit}, 20, &waited);
+    const CheckResult result = check_board(*wiring, {wiring->healthy_circuit}, platform::Settle::fixed(20), &waited);
     EXPECT_EQ(result.exchanges.size(), wiring == &kordane::check_wiring() ? 512u : 200u);
     EXPECT_EQ(waited, 20L * static_cast<long>(result.exchanges.size())) << wiring->program;
   }

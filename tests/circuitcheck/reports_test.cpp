@@ -36,7 +36,7 @@ const BoardCase kBoards[] = {
 
 // A label with everything a reader might choke on: a comma, quotes, a line break, umlauts.
 const std::string kLabel = "Platz 3, \"Jörg\" & Ülkü\nzweite Zeile";
-constexpr int kSettleMs = 20;
+constexpr platform::Settle kSettle = platform::Settle::fixed(20);
 
 platform::CheckFacts facts_of(const BoardCase& c, const std::string& label) {
   platform::CheckFacts facts;
@@ -54,7 +54,7 @@ platform::CheckFacts facts_of(const BoardCase& c, const std::string& label) {
 
 std::string write_report(ReportFormat format, const BoardCase& c, const char* name,
                          const std::string& label = kLabel) {
-  const CheckResult result = check_board(c.wiring, c.board, kSettleMs);
+  const CheckResult result = check_board(c.wiring, c.board, kSettle);
   // Named by process: ctest runs each test in a process of its own, side by side.
   const std::string path = ::testing::TempDir() + std::to_string(getpid()) + name;
   std::ofstream(path) << render_report(format, result, diagnose(result), facts_of(c, label));
@@ -217,11 +217,12 @@ TEST(JsonReport, KeepsItsMembersInOrderAndTheTimesToTheMillisecond) {
       path, status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(out,
-            "program settle_ms run summary diagnosis exchanges\n"
-            "label program version started host port base circuit faults settle_ms duration_s\n"
+            "program settle_ms settle run summary diagnosis exchanges\n"
+            "label program version started host port base circuit faults settle_ms duration_s "
+            "settle\n"
             "total right wrong percent text\n"
-            "text healthy faults most_often_wrong\n"
-            "a op b expected read ok status control pins time_s\n"
+            "text healthy faults most_often_wrong unsettled_pins\n"
+            "a op b expected read ok status control pins time_s unsettled_pins\n"
             "10.24 0.02 [12] 135\n");
 }
 

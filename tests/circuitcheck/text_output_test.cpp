@@ -71,7 +71,7 @@ TEST(ProgressLine, RewritesOneLineOnATerminalAndClearsItAtTheEnd) {
   std::FILE* file = std::tmpfile();
   ASSERT_NE(file, nullptr);
   {
-    ProgressLine progress(file, true, 20);
+    ProgressLine progress(file, true, platform::Settle::fixed(20));
     progress.update(0, 512, {0, 0, Op::plus});
     progress.update(256, 512, {0, 0, Op::minus});
   }
@@ -89,7 +89,7 @@ TEST(ProgressLine, WritesNothingWhenTheStreamIsNoTerminal) {
   std::FILE* file = std::tmpfile();
   ASSERT_NE(file, nullptr);
   {
-    ProgressLine progress(file, false, 20);
+    ProgressLine progress(file, false, platform::Settle::fixed(20));
     progress.update(0, 512, {0, 0, Op::plus});
   }
   EXPECT_EQ(text_of(file), "");
