@@ -37,7 +37,8 @@ void BM_CheckAndDiagnoseFaultyBoard(benchmark::State& state) {
   const platform::BiosMemory bios(ports);
   platform::PortBus bus(sim, platform::SimBench::kBase, bios);
   for (auto _ : state) {
-    const auto result = circuitcheck::run_check(bus, wiring, platform::Settle::fixed(0), {}, nullptr);
+    const auto result =
+        circuitcheck::run_check(bus, wiring, platform::Settle::fixed(0), {}, nullptr);
     benchmark::DoNotOptimize(circuitcheck::diagnose(result));
   }
 }

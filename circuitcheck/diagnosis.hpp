@@ -17,7 +17,7 @@ struct PinCount {
 
 struct Diagnosis {
   const Wiring* wiring = nullptr;
-  bool healthy = false;                    // the board reads as a good one
+  bool healthy = false;  // the board reads as a good one
   // Answer pins that would not keep still in some exchange: named first and alone, for what
   // such a pin read says nothing of the rest of the board.
   std::vector<int> unsettled_pins;

@@ -60,7 +60,8 @@ std::string json_string(const std::string& text) {
 }
 
 std::string failure_message(const ExchangeResult& e) {
-  std::string text = "erwartet " + e.expected.text() + ", gelesen " + shown_or_nothing(e.read.text());
+  std::string text =
+      "erwartet " + e.expected.text() + ", gelesen " + shown_or_nothing(e.read.text());
   if (!e.settled())
     text.append(e.unsettled_pins.size() == 1 ? ", nicht zur Ruhe: Pin " : ", nicht zur Ruhe: Pins ")
         .append(joined(e.unsettled_pins, ", "));
@@ -186,9 +187,9 @@ std::string junit_suite(const CheckResult& result, const Diagnosis& diagnosis,
       continue;
     }
     ++wrong;
-    std::string details = "Status " + hex_byte(e.reading.status) + ", Steuerung " +
-                          hex_byte(e.reading.control) + ", abweichende Pins: " +
-                          (e.wrong_pins.empty() ? "keine" : joined(e.wrong_pins, " "));
+    std::string details =
+        "Status " + hex_byte(e.reading.status) + ", Steuerung " + hex_byte(e.reading.control) +
+        ", abweichende Pins: " + (e.wrong_pins.empty() ? "keine" : joined(e.wrong_pins, " "));
     if (!e.settled()) details += ", nicht zur Ruhe: " + joined(e.unsettled_pins, " ");
     cases += ">\n      <failure" + xml_attribute("message", failure_message(e)) +
              xml_attribute("type", e.settled() ? "falsche Antwort" : "nicht zur Ruhe") + ">" +

@@ -63,8 +63,9 @@ std::string wrong_cases(const CheckResult& result) {
     if (!e.wrong_pins.empty())
       text += (e.wrong_pins.size() == 1 ? "; Pin " : "; Pins ") + pin_list(e.wrong_pins);
     if (!e.settled())
-      text += (e.unsettled_pins.size() == 1 ? "; nicht zur Ruhe: Pin " : "; nicht zur Ruhe: Pins ") +
-              pin_list(e.unsettled_pins);
+      text +=
+          (e.unsettled_pins.size() == 1 ? "; nicht zur Ruhe: Pin " : "; nicht zur Ruhe: Pins ") +
+          pin_list(e.unsettled_pins);
     text += ")\n";
   }
   if (wrong == 0) return "";

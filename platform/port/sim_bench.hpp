@@ -72,8 +72,8 @@ class SimBench : public PortBackend {
   std::map<int, bool> held_;
   std::vector<std::pair<int, int>> swapped_;
   std::vector<int> oscillating_;
-  std::map<int, uint64_t> slow_us_;       // pin, its delay
-  std::map<int, bool> slow_level_;        // the level a slow pin keeps until it follows
+  std::map<int, uint64_t> slow_us_;  // pin, its delay
+  std::map<int, bool> slow_level_;   // the level a slow pin keeps until it follows
   uint64_t inputs_changed_us_ = 0;
   bool inputs_ever_changed_ = false;
 };

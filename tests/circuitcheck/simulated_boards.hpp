@@ -24,8 +24,10 @@ struct Board {
   std::vector<std::pair<int, int>> slow{};     // answer pin, its delay in ms
 };
 
-// A port access takes this long on the virtual clock: a parallel port's take 1-4 µs.
-inline constexpr uint64_t kAccessUs = 2;
+// A port access takes this long on the virtual clock: a parallel port's take 1-4 µs, a GPIO
+// line's more. Long enough that a check reads a millisecond's window in a few dozen reads,
+// short enough that the reads see a pin toggling every 100 µs.
+inline constexpr uint64_t kAccessUs = 10;
 
 // The board plugged into the bench, with no port but LPT1 in the BIOS data area; the bench's
 // clocks, the circuit's and the late and restless pins', are the virtual one.
@@ -33,7 +35,8 @@ class BoardOnBench : public platform::PortBackend {
  public:
   BoardOnBench(const Board& board, uint64_t access_us)
       : access_us_(access_us),
-        sim_(board.circuit, [this] { return now_us / 1000; }, [this] { return now_us; }) {
+        sim_(
+            board.circuit, [this] { return now_us / 1000; }, [this] { return now_us; }) {
     for (auto [pin, level] : board.held)
       sim_.hold_pin(pin, level);
     for (auto [p, q] : board.swapped)
