@@ -40,9 +40,14 @@ SettledReading read_settled(platform::PortBus& bus, uint16_t base, const Wiring&
   std::array<uint64_t, platform::kLastSignalPin + 1> changed_at{};
   std::array<bool, platform::kLastSignalPin + 1> ever_changed{};
   uint64_t quiet_since = start;
+  uint64_t last_read = start;
   for (;;) {
     const Reading reading = wiring.read(bus, base);
     const uint64_t now = clock.now_us();
+    // Stillness counts only while it is watched: after a gap (the process was not scheduled,
+    // say) a restless pin may have come back to where it was, so the window starts again.
+    if (now - last_read > window / 2) quiet_since = now;
+    last_read = now;
     for (int pin : wiring.answer_pins) {
       if (pin_level(reading, pin) == pin_level(out.reading, pin)) continue;
       changed_at[pin] = now;

@@ -51,7 +51,8 @@ constexpr uint64_t kUnsettledAfterUs = 100'000;
 // and again until the answer pins have kept their levels for the quiet window, and takes that
 // reading; pins in `restless` (found unsettled before in this run) do not hold that up, but
 // count as unsettled again when they change within the window. When the window is not reached
-// within kUnsettledAfterUs, the pins that changed in the last window are unsettled. Auto
+// within kUnsettledAfterUs, the pins that changed in the last window are unsettled. Two reads
+// more than half a window apart start the window again: it must be watched throughout. Auto
 // needs the clock's now_us; without it the answer is read at once.
 struct SettledReading {
   Reading reading;

@@ -178,6 +178,21 @@ TEST(CheckRun, AutoSettleWaitsForLatePinsAndNamesRestlessOnes) {
   }
 }
 
+// Reads 1 ms apart see a pin toggling every 0.1 ms at one phase only: stillness that was not
+// watched is no stillness, so the reading is not taken after the 1 ms window but only at the
+// limit, when nothing moved since.
+TEST(CheckRun, AutoSettleTakesNoWindowItDidNotWatchThroughout) {
+  BoardOnBench bench({Circuit::adder, {}, {}, {13}}, 0);
+  const Wiring& wiring = kordane::check_wiring();
+  wiring.send(bench.bus(), platform::SimBench::kBase, {3, 4, Op::plus});
+  const CheckClock clock{nullptr, [&] { return bench.now_us += 1000; }};
+  const uint64_t sent = bench.now_us;
+  const SettledReading r =
+      read_settled(bench.bus(), platform::SimBench::kBase, wiring, platform::Settle{}, clock, {});
+  EXPECT_GE(bench.now_us - sent, kUnsettledAfterUs);
+  EXPECT_TRUE(r.unsettled_pins.empty());
+}
+
 TEST(CheckRun, NamesTheAnswerPinsThatDifferFromAHealthyBoard) {
   // 7 + 0 on a kordane board with pins 12 and 13 stuck low reads 1 instead of 7.
   const CheckResult result =
