@@ -58,8 +58,13 @@ board() {
   grep "^Diagnose: " /tmp/check
   sed 's/^/stderr: /' /tmp/err
 }
-board_args="--record /tmp/check.vcd"
+board_args=""
 board kordane kordane 512 0 "kein Fehler" adder
+# The recording at a fixed wait: one read per exchange, so that pin 14 falls once in each
+# exercise whose result is not negative. Auto's many reads also see the player pass through
+# the states between two exercises.
+board_args="--settle 5 --record /tmp/check.vcd"
+board kordane-recorded kordane 512 0 "kein Fehler" adder
 board_args=""
 board kordane-swapped kordane 512 1 "Pins 12 und 13 vertauscht" adder --swap 12,13
 board mervolt mervolt 200 0 "kein Fehler" adder-bcd
