@@ -5,6 +5,7 @@
 #include "circuitcheck/check_run.hpp"
 #include "circuitcheck/diagnosis.hpp"
 #include "consolecheck/check_wiring.hpp"
+#include "platform/clock.hpp"
 #include "platform/port/bios.hpp"
 #include "platform/port/port_bus.hpp"
 #include "platform/port/sim_bench.hpp"
@@ -37,10 +38,37 @@ void BM_CheckAndDiagnoseFaultyBoard(benchmark::State& state) {
   const platform::BiosMemory bios(ports);
   platform::PortBus bus(sim, platform::SimBench::kBase, bios);
   for (auto _ : state) {
-    const auto result = circuitcheck::run_check(bus, wiring, 0, {}, nullptr);
+    const auto result =
+        circuitcheck::run_check(bus, wiring, platform::Settle::fixed(0), {}, nullptr);
     benchmark::DoNotOptimize(circuitcheck::diagnose(result));
   }
 }
 BENCHMARK(BM_CheckAndDiagnoseFaultyBoard)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A whole check with --settle auto (the quiet window 1 ms) of a healthy board on the
+// simulated bench, on the bench's own clock as the programs run it: each exchange reads until
+// its answer has kept still for the window, so the check costs about the window per exercise.
+void BM_AutoSettleCheckOfAHealthyBoard(benchmark::State& state) {
+  const circuitcheck::Wiring& wiring = wiring_of(state);
+  platform::SimBench sim(wiring.healthy_circuit, platform::monotonic_ms);
+  platform::BiosPorts ports;
+  ports.lpt1 = platform::SimBench::kBase;
+  const platform::BiosMemory bios(ports);
+  platform::PortBus bus(sim, platform::SimBench::kBase, bios);
+  circuitcheck::candidate_readings(wiring);  // worked out once per wiring, not per check
+  const platform::CheckClock clock{nullptr, platform::monotonic_us};
+  for (auto _ : state) {
+    const auto result = circuitcheck::run_check(bus, wiring, platform::Settle{}, clock, nullptr);
+    if (!result.all_right()) state.SkipWithError("the healthy board read wrong");
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<int64_t>(circuitcheck::exercises(wiring).size()));
+}
+BENCHMARK(BM_AutoSettleCheckOfAHealthyBoard)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -21,12 +21,16 @@ struct ExchangeResult {
   bool right = false;
   std::vector<int> wrong_pins;  // answer pins at another level than on a healthy board
   uint64_t duration_us = 0;     // sending, settling and reading, on the check's clock
+  // With --settle auto: the answer pins that would not keep still; such an exchange is wrong
+  // whatever it read last.
+  std::vector<int> unsettled_pins;
+  bool settled() const { return unsettled_pins.empty(); }
 };
 
 struct CheckResult {
   const Wiring* wiring = nullptr;
   uint16_t base = 0;  // the port, from the BIOS's LPT1 word
-  int settle_ms = 0;
+  platform::Settle settle;
   std::vector<ExchangeResult> exchanges;
   uint64_t duration_us = 0;  // the whole run
 
@@ -39,7 +43,26 @@ using Progress = std::function<void(std::size_t done, std::size_t total, const E
 
 using platform::CheckClock;
 
-CheckResult run_check(platform::PortBus& bus, const Wiring& wiring, int settle_ms,
+// With --settle auto an answer that is still changing this long after the exercise was sent
+// never settles.
+constexpr uint64_t kUnsettledAfterUs = 100'000;
+
+// The answer to an exercise just sent. A fixed settle waits, then reads once. Auto reads again
+// and again until the answer pins have kept their levels for the quiet window, and takes that
+// reading; pins in `restless` (found unsettled before in this run) do not hold that up, but
+// count as unsettled again when they change within the window. When the window is not reached
+// within kUnsettledAfterUs, the pins that changed in the last window are unsettled. Two reads
+// more than half a window apart start the window again: it must be watched throughout. Auto
+// needs the clock's now_us; without it the answer is read at once.
+struct SettledReading {
+  Reading reading;
+  std::vector<int> unsettled_pins;
+};
+SettledReading read_settled(platform::PortBus& bus, uint16_t base, const Wiring& wiring,
+                            const platform::Settle& settle, const CheckClock& clock,
+                            const std::vector<int>& restless);
+
+CheckResult run_check(platform::PortBus& bus, const Wiring& wiring, const platform::Settle& settle,
                       const CheckClock& clock, const Progress& progress);
 
 // The answer pins whose levels differ between two readings.

@@ -74,9 +74,9 @@ int run_circuit_check(platform::PortBus& bus, const Wiring& wiring,
   std::FILE* text_stream = report_to_out ? streams.err : streams.out;
   const bool text_colour = report_to_out ? streams.err_is_terminal : streams.out_is_terminal;
 
-  ProgressLine progress(streams.err, streams.err_is_terminal, options.settle_ms);
+  ProgressLine progress(streams.err, streams.err_is_terminal, options.settle, clock.now_us);
   const CheckResult result =
-      run_check(bus, wiring, options.settle_ms, clock,
+      run_check(bus, wiring, options.settle, clock,
                 [&](std::size_t done, std::size_t total, const Exercise& next) {
                   progress.update(done, total, next);
                 });
@@ -97,11 +97,14 @@ int run_circuit_check(platform::PortBus& bus, const Wiring& wiring,
 
 platform::CheckInfo check_info(const Wiring& wiring) {
   return {
-      .usage = "[--settle MS] [--report DATEI|- [--format NAME]] [--label TEXT]",
+      .usage = "[--settle auto[:MS]|MS] [--report DATEI|- [--format NAME]] [--label TEXT]",
       .help =
           "  --check          prüft die ganze Schaltung: jede Aufgabe einmal, mit Tabelle, Diagnose\n"
           "                   und Status 0 (alles richtig) oder 1 (Fehler); ohne Bildschirm\n"
-          "  --settle MS      Wartezeit zwischen Senden und Lesen bei --check (Vorgabe 20)\n"
+          "  --settle auto[:MS]  liest nach dem Senden immer wieder, bis die Antwort MS ms\n"
+          "                   lang gleich bleibt (Vorgabe, MS 1); ändert sie sich nach 100 ms\n"
+          "                   noch, kommt die Aufgabe nicht zur Ruhe\n"
+          "  --settle MS      wartet fest MS Millisekunden zwischen Senden und Lesen\n"
           "  --report DATEI   schreibt das Ergebnis von --check als TAP (.tap), JUnit-XML (.xml),\n"
           "                   CSV (.csv), JSON (.json) oder als Seite mit dem Stecker und den\n"
           "                   falschen Pins (.html); - schreibt es auf die Standardausgabe\n"

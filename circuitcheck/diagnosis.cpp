@@ -67,6 +67,15 @@ Diagnosis diagnose(const CheckResult& result) {
   Diagnosis d;
   d.wiring = &wiring;
   if (result.exchanges.size() != exercises(wiring).size()) return d;
+  for (const ExchangeResult& e : result.exchanges)
+    for (int pin : e.unsettled_pins)
+      if (std::find(d.unsettled_pins.begin(), d.unsettled_pins.end(), pin) ==
+          d.unsettled_pins.end())
+        d.unsettled_pins.push_back(pin);
+  if (!d.unsettled_pins.empty()) {
+    std::sort(d.unsettled_pins.begin(), d.unsettled_pins.end());
+    return d;
+  }
   const std::vector<BoardFault> faults = candidate_faults(wiring);
   const FaultTable& table = candidate_readings(wiring);
   // The healthy board comes first: a board that reads as a good one has no fault, whatever
@@ -102,6 +111,16 @@ std::vector<PinCount> Diagnosis::listed_wrong() const {
 std::string Diagnosis::text() const {
   if (healthy) return "kein Fehler";
   std::string text;
+  if (!unsettled_pins.empty()) {
+    const std::size_t n = unsettled_pins.size();
+    text = n == 1 ? "Pin " : "Pins ";
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i > 0) text += i + 1 == n ? " und " : ", ";
+      text += std::to_string(unsettled_pins[i]);
+    }
+    text += n == 1 ? " kommt" : " kommen";
+    return text + " nicht zur Ruhe (offener Eingang oder Schwingung?)";
+  }
   if (!explaining.empty()) {
     for (const BoardFault& fault : explaining)
       text += (text.empty() ? "" : " oder ") + fault.describe(*wiring);

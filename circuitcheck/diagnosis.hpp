@@ -18,13 +18,17 @@ struct PinCount {
 
 struct Diagnosis {
   const Wiring* wiring = nullptr;
-  bool healthy = false;                    // the board reads as a good one
+  bool healthy = false;  // the board reads as a good one
+  // Answer pins that would not keep still in some exchange: named first and alone, for what
+  // such a pin read says nothing of the rest of the board.
+  std::vector<int> unsettled_pins;
   std::vector<BoardFault> explaining;      // otherwise: the single faults that explain it all
   std::vector<PinCount> most_often_wrong;  // when none does: pins by how often they differ
 
   // The pins of most_often_wrong that text() names: the first few.
   std::vector<PinCount> listed_wrong() const;
-  // One German line, e.g. "Pin 12 hängt auf 0" or "kein Einzelfehler erklärt ...".
+  // One German line, e.g. "Pin 12 hängt auf 0", "Pin 13 kommt nicht zur Ruhe (offener
+  // Eingang oder Schwingung?)" or "kein Einzelfehler erklärt ...".
   std::string text() const;
 };
 

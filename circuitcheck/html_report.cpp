@@ -261,12 +261,17 @@ std::vector<PinMark> marked_pins(const Diagnosis& diagnosis) {
     if (!said.empty()) said += " oder ";
     said += text;
   };
+  // Pins that would not keep still are the diagnosis alone, as in its text.
+  for (int pin : diagnosis.unsettled_pins)
+    add(pin, "Pin " + std::to_string(pin) + " kommt nicht zur Ruhe");
+  const bool restless = !diagnosis.unsettled_pins.empty();
   for (const BoardFault& fault : diagnosis.explaining) {
+    if (restless) break;
     const std::string text = fault.describe(*diagnosis.wiring);
     if (fault.pin != 0) add(fault.pin, text);
     if (fault.other != 0) add(fault.other, text);
   }
-  if (diagnosis.explaining.empty())
+  if (!restless && diagnosis.explaining.empty())
     for (const PinCount& wrong : diagnosis.listed_wrong())
       add(wrong.pin, wrong.text());
   std::vector<PinMark> marks;

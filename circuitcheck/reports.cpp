@@ -61,7 +61,12 @@ std::string json_string(const std::string& text) {
 }
 
 std::string failure_message(const ExchangeResult& e) {
-  return "erwartet " + e.expected.text() + ", gelesen " + shown_or_nothing(e.read.text());
+  std::string text =
+      "erwartet " + e.expected.text() + ", gelesen " + shown_or_nothing(e.read.text());
+  if (!e.settled())
+    text.append(e.unsettled_pins.size() == 1 ? ", nicht zur Ruhe: Pin " : ", nicht zur Ruhe: Pins ")
+        .append(joined(e.unsettled_pins, ", "));
+  return text;
 }
 
 std::string seconds(uint64_t us) {
@@ -96,6 +101,7 @@ std::string tap(const CheckResult& result, const Diagnosis& diagnosis,
     out += "  status: " + json_string(hex_byte(e.reading.status)) + "\n";
     out += "  control: " + json_string(hex_byte(e.reading.control)) + "\n";
     out += "  pins: [" + joined(e.wrong_pins, ", ") + "]\n";
+    if (!e.settled()) out += "  unsettled: [" + joined(e.unsettled_pins, ", ") + "]\n";
     out += "  ...\n";
   }
   out += "# Diagnose: " + diagnosis.text() + "\n";
@@ -163,12 +169,13 @@ std::string junit_suite(const CheckResult& result, const Diagnosis& diagnosis,
       continue;
     }
     ++wrong;
+    std::string details =
+        "Status " + hex_byte(e.reading.status) + ", Steuerung " + hex_byte(e.reading.control) +
+        ", abweichende Pins: " + (e.wrong_pins.empty() ? "keine" : joined(e.wrong_pins, " "));
+    if (!e.settled()) details += ", nicht zur Ruhe: " + joined(e.unsettled_pins, " ");
     cases += ">\n      <failure" + xml_attribute("message", failure_message(e)) +
-             xml_attribute("type", "falsche Antwort") + ">" +
-             xml_escaped("Status " + hex_byte(e.reading.status) + ", Steuerung " +
-                         hex_byte(e.reading.control) + ", abweichende Pins: " +
-                         (e.wrong_pins.empty() ? "keine" : joined(e.wrong_pins, " "))) +
-             "</failure>\n    </testcase>\n";
+             xml_attribute("type", e.settled() ? "falsche Antwort" : "nicht zur Ruhe") + ">" +
+             xml_escaped(details) + "</failure>\n    </testcase>\n";
   }
   std::string out = "  <testsuite" + xml_attribute("name", suite) +
                     xml_attribute("tests", std::to_string(tests)) +
@@ -215,14 +222,18 @@ std::string csv_row(const std::vector<std::string>& fields) {
   return row + "\r\n";
 }
 
-// One row per exchange; the run's facts stand in columns of their own on every row, so that
-// rows from many benches can be put into one table.
-std::string csv(const CheckResult& result, const platform::CheckFacts& facts) {
+// One row per exchange; the run's facts and the diagnosis stand in columns of their own on
+// every row, so that rows from many benches can be put into one table. Columns that came
+// later stand at the end, so that a reader counting columns still finds the earlier ones.
+std::string csv(const CheckResult& result, const Diagnosis& diagnosis,
+                const platform::CheckFacts& facts) {
   const auto run = run_fields(result, facts);
   std::vector<std::string> header = {"a",  "op",     "b",       "expected", "read",
                                      "ok", "status", "control", "pins",     "time_s"};
   for (const auto& field : run)
     header.push_back(field.first);
+  header.push_back("unsettled");
+  header.push_back("diagnosis");
   std::string out = csv_row(header);
   for (const ExchangeResult& e : result.exchanges) {
     std::vector<std::string> fields = {std::to_string(e.exercise.a),
@@ -237,6 +248,8 @@ std::string csv(const CheckResult& result, const platform::CheckFacts& facts) {
                                        seconds(e.duration_us)};
     for (const auto& field : run)
       fields.push_back(field.second);
+    fields.push_back(joined(e.unsettled_pins, " "));
+    fields.push_back(diagnosis.text());
     out += csv_row(fields);
   }
   return out;
@@ -256,13 +269,14 @@ std::string json(const CheckResult& result, const Diagnosis& diagnosis,
   const std::size_t right = result.right_count();
   Json report;
   report["program"] = facts.program;
-  report["settle_ms"] = result.settle_ms;
+  report["settle_ms"] = result.settle.ms;
+  report["settle"] = result.settle.text();
   Json& run = report["run"] = Json::object();
   for (const auto& [name, value] : run_fields(result, facts)) {
     if (name == "faults")
       run[name] = facts.faults;
     else if (name == "settle_ms")
-      run[name] = result.settle_ms;
+      run[name] = result.settle.ms;
     else if (name == "duration_s")
       run[name] = seconds_value(result.duration_us);
     else
@@ -282,7 +296,8 @@ std::string json(const CheckResult& result, const Diagnosis& diagnosis,
   report["diagnosis"] = {{"text", diagnosis.text()},
                          {"healthy", diagnosis.healthy},
                          {"faults", faults},
-                         {"most_often_wrong", most_often_wrong}};
+                         {"most_often_wrong", most_often_wrong},
+                         {"unsettled_pins", diagnosis.unsettled_pins}};
   Json& exchanges = report["exchanges"] = Json::array();
   for (const ExchangeResult& e : result.exchanges) {
     exchanges.push_back({{"a", e.exercise.a},
@@ -294,7 +309,8 @@ std::string json(const CheckResult& result, const Diagnosis& diagnosis,
                          {"status", e.reading.status},
                          {"control", e.reading.control},
                          {"pins", e.wrong_pins},
-                         {"time_s", seconds_value(e.duration_us)}});
+                         {"time_s", seconds_value(e.duration_us)},
+                         {"unsettled_pins", e.unsettled_pins}});
   }
   // A label or a host name of bytes that are no UTF-8 has them replaced by U+FFFD: the file
   // stays JSON that every reader takes, with the rest of the text as it was.
@@ -320,8 +336,9 @@ std::vector<std::pair<std::string, std::string>> run_fields(const CheckResult& r
           {"base", base},
           {"circuit", facts.circuit},
           {"faults", joined_words(facts.faults)},
-          {"settle_ms", std::to_string(result.settle_ms)},
-          {"duration_s", seconds(result.duration_us)}};
+          {"settle_ms", std::to_string(result.settle.ms)},
+          {"duration_s", seconds(result.duration_us)},
+          {"settle", result.settle.text()}};
 }
 
 std::string case_name(const ExchangeResult& e) {
@@ -359,7 +376,7 @@ std::string render_report(ReportFormat format, const CheckResult& result,
     case ReportFormat::junit:
       return junit(result, diagnosis, facts);
     case ReportFormat::csv:
-      return csv(result, facts);
+      return csv(result, diagnosis, facts);
     case ReportFormat::json:
       return json(result, diagnosis, facts);
     case ReportFormat::html:

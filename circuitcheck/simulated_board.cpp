@@ -55,9 +55,8 @@ std::string BoardFault::describe(const Wiring& wiring) const {
 }
 
 Reading exchange(platform::PortBus& bus, uint16_t base, const Wiring& wiring,
-                 const Exercise& exercise, int settle_ms, const std::function<void(int)>& wait) {
+                 const Exercise& exercise) {
   wiring.send(bus, base, exercise);
-  if (wait) wait(settle_ms);
   return wiring.read(bus, base);
 }
 
@@ -71,7 +70,7 @@ std::vector<Reading> simulate_board(const Wiring& wiring, const BoardFault& faul
   std::vector<Reading> readings;
   readings.reserve(exercises.size());
   for (const Exercise& e : exercises)
-    readings.push_back(exchange(port.bus, kBase, wiring, e, 0, nullptr));
+    readings.push_back(exchange(port.bus, kBase, wiring, e));
   return readings;
 }
 

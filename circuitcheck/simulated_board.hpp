@@ -27,9 +27,9 @@ struct BoardFault {
   bool operator==(const BoardFault&) const = default;
 };
 
-// Sends `exercise` and reads the answer after the settle time.
+// Sends `exercise` and reads the answer at once.
 Reading exchange(platform::PortBus& bus, uint16_t base, const Wiring& wiring,
-                 const Exercise& exercise, int settle_ms, const std::function<void(int)>& wait);
+                 const Exercise& exercise);
 
 // The readings of a simulated board with `fault`, one per exercise, without waiting.
 std::vector<Reading> simulate_board(const Wiring& wiring, const BoardFault& fault,

@@ -84,6 +84,9 @@ std::string wrong_case(const ExchangeResult& e) {
                 shown_or_nothing(e.read.text()).c_str(), e.reading.status, e.reading.control);
   if (!e.wrong_pins.empty())
     text += (e.wrong_pins.size() == 1 ? "; Pin " : "; Pins ") + pin_list(e.wrong_pins);
+  if (!e.settled())
+    text += (e.unsettled_pins.size() == 1 ? "; nicht zur Ruhe: Pin " : "; nicht zur Ruhe: Pins ") +
+            pin_list(e.unsettled_pins);
   return text + ")";
 }
 
@@ -97,8 +100,11 @@ bool has_blank_place(const ExchangeResult& e) {
 }
 
 std::string check_heading(const CheckResult& result) {
-  return formatted("%s: die ganze Schaltung an Port 0x%x, %zu Aufgaben, Wartezeit %d ms",
-                   result.wiring->program, result.base, result.exchanges.size(), result.settle_ms);
+  return formatted(
+      result.settle.automatic
+          ? "%s: die ganze Schaltung an Port 0x%x, %zu Aufgaben, Wartezeit bis %d ms Ruhe"
+          : "%s: die ganze Schaltung an Port 0x%x, %zu Aufgaben, Wartezeit %d ms",
+      result.wiring->program, result.base, result.exchanges.size(), result.settle.ms);
 }
 
 std::string shown_or_nothing(const std::string& answer) {
@@ -123,8 +129,12 @@ std::string render_text(const CheckResult& result, const Diagnosis& diagnosis, b
 
 void ProgressLine::update(std::size_t done, std::size_t total, const Exercise& next) {
   if (!terminal_ || total == 0) return;
-  const auto seconds_left =
-      static_cast<long long>(total - done) * static_cast<long long>(settle_ms_) / 1000;
+  if (done == 0) started_us_ = now_us_ ? now_us_() : 0;
+  // A fixed wait is known beforehand; a measured one from the exchanges so far.
+  long long us_each = static_cast<long long>(settle_.ms) * 1000;
+  if (settle_.automatic && now_us_ && done > 0)
+    us_each = static_cast<long long>((now_us_() - started_us_) / done);
+  const auto seconds_left = static_cast<long long>(total - done) * us_each / 1000000;
   const std::string line =
       formatted("Aufgabe %d %c %d (%zu von %zu, %zu %%), noch etwa %lld s", next.a,
                 op_char(next.op), next.b, done + 1, total, done * 100 / total, seconds_left);

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "circuitcheck/check_run.hpp"
 #include "circuitcheck/diagnosis.hpp"
@@ -39,11 +42,13 @@ inline constexpr const char* kBlankPlaceNote =
 std::string shown_or_nothing(const std::string& answer);
 
 // One line on a terminal, rewritten with \r after each exchange and cleared at the end;
-// nothing at all when the stream is not a terminal, so logs stay clean.
+// nothing at all when the stream is not a terminal, so logs stay clean. The time left is the
+// fixed settle time per exchange, or with auto what the exchanges so far took on `now_us`.
 class ProgressLine {
  public:
-  ProgressLine(std::FILE* stream, bool terminal, int settle_ms)
-      : stream_(stream), terminal_(terminal), settle_ms_(settle_ms) {}
+  ProgressLine(std::FILE* stream, bool terminal, const platform::Settle& settle,
+               std::function<uint64_t()> now_us = nullptr)
+      : stream_(stream), terminal_(terminal), settle_(settle), now_us_(std::move(now_us)) {}
   ~ProgressLine() { finish(); }
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
@@ -54,7 +59,9 @@ class ProgressLine {
  private:
   std::FILE* stream_;
   bool terminal_;
-  int settle_ms_;
+  platform::Settle settle_;
+  std::function<uint64_t()> now_us_;
+  uint64_t started_us_ = 0;
   std::size_t width_ = 0;  // of the line standing there, to clear it
 };
 

@@ -14,6 +14,8 @@ namespace platform {
 namespace {
 
 constexpr unsigned kMaxSettleMs = 60000;  // a minute
+constexpr unsigned kMaxQuietMs = 1000;    // a second of stillness proves as much as any longer
+constexpr unsigned kMaxSlowMs = 10000;
 
 enum Option {
   kPort = 256,
@@ -92,6 +94,25 @@ bool parse_swap(std::string_view text, SimOptions& sim) {
   return true;
 }
 
+// PIN=osc: a pin that toggles by itself; PIN=slow:MS: an answer pin that follows late.
+bool parse_moving_pin(std::string_view text, SimOptions& sim) {
+  const auto equals = text.find('=');
+  if (equals == std::string_view::npos) return false;
+  const auto pin = parse_pin(text.substr(0, equals));
+  const std::string_view what = text.substr(equals + 1);
+  if (!pin) return false;
+  if (what == "osc") {
+    sim.oscillating.push_back(*pin);
+    return true;
+  }
+  constexpr std::string_view kSlow = "slow:";
+  if (!what.starts_with(kSlow) || !SimBench::delayable(*pin)) return false;
+  const auto ms = parse_number_in(what.substr(kSlow.size()), 1, kMaxSlowMs);
+  if (!ms) return false;
+  sim.slow.emplace_back(*pin, static_cast<int>(*ms));
+  return true;
+}
+
 std::string quoted(std::string_view text) {
   std::string out = "'";
   out.append(text).append("'");
@@ -99,11 +120,12 @@ std::string quoted(std::string_view text) {
 }
 
 constexpr const char* kFaultForms =
-    "erwartet PIN=0 oder PIN=1 mit PIN von 1 bis 17, oder swap:P,Q mit zwei verschiedenen "
-    "Antwortpins von 10 bis 17";
+    "erwartet PIN=0, PIN=1 oder PIN=osc mit PIN von 1 bis 17, PIN=slow:MS mit einem Antwortpin "
+    "von 10 bis 17 und MS von 1 bis 10000, oder swap:P,Q mit zwei verschiedenen Antwortpins von "
+    "10 bis 17";
 
 bool parse_fault(std::string_view text, SimOptions& sim) {
-  return parse_held_pin(text, sim) || parse_swap(text, sim);
+  return parse_held_pin(text, sim) || parse_moving_pin(text, sim) || parse_swap(text, sim);
 }
 
 // --fault @FILE: every fault of the file. The reports name the file, not the faults in it:
@@ -136,16 +158,36 @@ bool take_sim_option(int option, const char* value, Options& options, Refusal& r
   return parse_fault(value, options.sim) || refuse(refusal, std::string("--fault ") + kFaultForms);
 }
 
+// auto, auto:MS (the quiet window) or MS (a fixed wait).
+std::optional<Settle> parse_settle(std::string_view text, Refusal& refusal) {
+  constexpr std::string_view kAuto = "auto";
+  if (text == kAuto) return Settle{};
+  if (text.starts_with(kAuto) && text.size() > kAuto.size() && text[kAuto.size()] == ':') {
+    const auto ms = parse_number_in(text.substr(kAuto.size() + 1), 1, kMaxQuietMs);
+    if (!ms) {
+      refuse(refusal, bad_number("--settle auto:MS", "Millisekunden", 1, kMaxQuietMs, text));
+      return std::nullopt;
+    }
+    return Settle::quiet_for(static_cast<int>(*ms));
+  }
+  const auto ms = parse_number_in(text, 0, kMaxSettleMs);
+  if (!ms) {
+    refuse(refusal,
+           bad_number("--settle", "auto, auto:MS oder Millisekunden", 0, kMaxSettleMs, text));
+    return std::nullopt;
+  }
+  return Settle::fixed(static_cast<int>(*ms));
+}
+
 // The check's options: --settle, --report, --format and --label.
 bool take_check_option(int option, const char* value, Options& options, Refusal& refusal) {
   options.check_options_given = true;
   CheckOptions& check = options.check_options;
   switch (option) {
     case kSettle: {
-      const auto ms = parse_number_in(value, 0, kMaxSettleMs);
-      if (!ms)
-        return refuse(refusal, bad_number("--settle", "Millisekunden", 0, kMaxSettleMs, value));
-      check.settle_ms = static_cast<int>(*ms);
+      const auto settle = parse_settle(value, refusal);
+      if (!settle) return false;
+      check.settle = *settle;
       return true;
     }
     case kReport:

@@ -90,6 +90,10 @@ std::string help_text(const ProgramInfo& info) {
       "  --fault PIN=0|1  hält einen Pin (1-17) der simulierten Bank fest auf 0 oder 1,\n"
       "                   zum Üben der Fehlersuche (mehrfach möglich)\n"
       "  --fault swap:P,Q vertauscht zwei Antwortpins (10-17) der simulierten Bank\n"
+      "  --fault PIN=osc  lässt einen Pin (1-17) von selbst wechseln, alle 0,1 ms, wie einen\n"
+      "                   offenen Eingang\n"
+      "  --fault PIN=slow:MS  ein Antwortpin (10-17) folgt der Schaltung erst MS ms, nachdem\n"
+      "                   sich ihre Eingänge zuletzt geändert haben\n"
       "  --fault @DATEI   liest die Fehler aus DATEI, einen je Zeile (# Kommentar), damit sie\n"
       "                   weder in der Befehlszeile noch in den Berichten stehen\n";
   if (info.check) text += info.check->help;

@@ -21,9 +21,26 @@ struct ProgramExit {
   int status;
 };
 
+// How the check waits between writing an exercise and taking the answer: `--settle MS` a
+// fixed wait; `--settle auto[:MS]` reading again and again until the answer has stood still
+// for a quiet window of MS.
+struct Settle {
+  bool automatic = true;
+  int ms = 1;  // the fixed wait, or the quiet window
+
+  static constexpr Settle fixed(int ms) { return {false, ms}; }
+  static constexpr Settle quiet_for(int ms) { return {true, ms}; }
+  // As --settle takes it: "auto:1", "20".
+  std::string text() const {
+    std::string out = automatic ? "auto:" : "";
+    return out.append(std::to_string(ms));
+  }
+  bool operator==(const Settle&) const = default;
+};
+
 // --check and its options: the whole-circuit check, run without the terminal's screen.
 struct CheckOptions {
-  int settle_ms = 20;  // --settle MS: the wait between writing the operands and reading
+  Settle settle;       // --settle auto[:MS] (the default) or --settle MS
   std::string report;  // --report FILE, "-" for standard output, or empty
   std::string format;  // --format NAME, or empty: the report's extension decides
   std::string label;   // --label TEXT: the bench or the student, for the report

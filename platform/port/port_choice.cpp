@@ -62,6 +62,10 @@ bool open_sim(const PortChoice&, const PortOpening& opening, OpenedPort& out, st
     bench->hold_pin(pin, level);
   for (auto [p, q] : opening.sim.swaps)
     bench->swap_pins(p, q);
+  for (int pin : opening.sim.oscillating)
+    bench->oscillate_pin(pin);
+  for (auto [pin, delay_ms] : opening.sim.slow)
+    bench->slow_pin(pin, delay_ms);
   out.sim = bench.get();
   out.backend = std::move(bench);
   out.base = SimBench::kBase;

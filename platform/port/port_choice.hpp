@@ -38,6 +38,8 @@ struct SimOptions {
   std::vector<std::pair<int, bool>> faults;  // pin, level
   // With an initialiser of its own, SimOptions{circuit, faults} leaves it out without a warning.
   std::vector<std::pair<int, int>> swaps{};  // two answer pins whose wires are crossed
+  std::vector<int> oscillating{};            // pins that toggle by themselves
+  std::vector<std::pair<int, int>> slow{};   // answer pin, its delay in ms
 };
 
 struct OpenedPort {

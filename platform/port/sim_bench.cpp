@@ -2,8 +2,11 @@
 
 #include "platform/port/connector.hpp"
 
+#include <algorithm>
 #include <array>
 #include <utility>
+
+#include "platform/clock.hpp"
 
 namespace platform {
 
@@ -32,13 +35,22 @@ struct SimBench::Levels {
   std::array<bool, kLastPin + 1> pin{};  // index = DB-25 pin; 0 unused
 };
 
-SimBench::SimBench(Circuit circuit, std::function<uint64_t()> now_ms)
-    : circuit_(circuit), now_ms_(std::move(now_ms)) {}
+SimBench::SimBench(Circuit circuit, std::function<uint64_t()> now_ms,
+                   std::function<uint64_t()> now_us)
+    : circuit_(circuit), now_ms_(std::move(now_ms)), now_us_(std::move(now_us)) {}
 
-SimBench::Levels SimBench::levels() const {
+uint64_t SimBench::now_us() const {
+  return now_us_ ? now_us_() : monotonic_us();
+}
+
+SimBench::Levels SimBench::circuit_levels(uint64_t now_us) const {
   Levels l;
-  auto apply_hold = [&](int pin) {
-    if (auto it = held_.find(pin); it != held_.end()) l.pin[pin] = it->second;
+  const bool oscillation_high = (now_us / kOscillationHalfPeriodUs) % 2 != 0;
+  // A hold, then an oscillation, has the last word on a pin.
+  auto force = [&](int pin, bool& level) {
+    if (auto it = held_.find(pin); it != held_.end()) level = it->second;
+    if (std::find(oscillating_.begin(), oscillating_.end(), pin) != oscillating_.end())
+      level = oscillation_high;
   };
 
   // The circuit's inputs: the data lines and pin 1 as latch and holds make them. With the
@@ -47,12 +59,13 @@ SimBench::Levels SimBench::levels() const {
   uint8_t data = 0;
   for (int i = 0; i < 8; ++i) {
     int pin = 2 + i;
-    l.pin[pin] = !data_driven || bit(data_latch_, i);  // floating lines read high
-    apply_hold(pin);
-    if (l.pin[pin]) data |= static_cast<uint8_t>(1 << i);
+    bool level = !data_driven || bit(data_latch_, i);  // floating lines read high
+    force(pin, level);
+    l.pin[pin] = level;
+    if (level) data |= static_cast<uint8_t>(1 << i);
   }
   bool pin1_in = !bit(control_latch_, 0);
-  if (auto it = held_.find(1); it != held_.end()) pin1_in = it->second;
+  force(1, pin1_in);
 
   CircuitOutputs out = circuit_entry(circuit_).evaluate({data, pin1_in, now_ms_ ? now_ms_() : 0});
 
@@ -66,11 +79,41 @@ SimBench::Levels SimBench::levels() const {
   }
   for (auto [p, q] : swapped_)
     std::swap(l.pin[p], l.pin[q]);
-  for (int pin : kStatusPins)
-    apply_hold(pin);
-  for (int pin : kControlPins)
-    apply_hold(pin);
+  if (inputs_ever_changed_)
+    for (auto [pin, delay_us] : slow_us_)
+      if (now_us - inputs_changed_us_ < delay_us) l.pin[pin] = slow_level_.at(pin);
   return l;
+}
+
+SimBench::Levels SimBench::levels_at(uint64_t now_us) const {
+  Levels l = circuit_levels(now_us);
+  const bool oscillation_high = (now_us / kOscillationHalfPeriodUs) % 2 != 0;
+  auto force = [&](int pin) {
+    if (auto it = held_.find(pin); it != held_.end()) l.pin[pin] = it->second;
+    if (std::find(oscillating_.begin(), oscillating_.end(), pin) != oscillating_.end())
+      l.pin[pin] = oscillation_high;
+  };
+  for (int pin : kStatusPins)
+    force(pin);
+  for (int pin : kControlPins)
+    force(pin);
+  return l;
+}
+
+SimBench::Levels SimBench::levels() const {
+  return levels_at(now_us());
+}
+
+// Called before the circuit's inputs change: a slow pin keeps the level it shows now until its
+// delay has passed since this change.
+void SimBench::inputs_changing() {
+  if (slow_us_.empty()) return;
+  const uint64_t now = now_us();
+  const Levels before = circuit_levels(now);
+  for (const auto& entry : slow_us_)
+    slow_level_[entry.first] = before.pin[entry.first];
+  inputs_changed_us_ = now;
+  inputs_ever_changed_ = true;
 }
 
 uint8_t SimBench::read(Reg reg) {
@@ -97,10 +140,12 @@ uint8_t SimBench::read(Reg reg) {
 void SimBench::write(Reg reg, uint8_t value) {
   switch (reg) {
     case Reg::data:
+      if (value != data_latch_) inputs_changing();
       data_latch_ = value;
       break;
     case Reg::control:
       // Bit 5 sets the data lines' direction; bits 4, 6 and 7 drive nothing on this port.
+      if (value != control_latch_) inputs_changing();
       control_latch_ = value;
       break;
     case Reg::status:
@@ -109,7 +154,19 @@ void SimBench::write(Reg reg, uint8_t value) {
 }
 
 void SimBench::hold_pin(int pin, bool level) {
-  if (valid_pin(pin)) held_[pin] = level;
+  if (!valid_pin(pin)) return;
+  inputs_changing();
+  held_[pin] = level;
+}
+
+void SimBench::oscillate_pin(int pin) {
+  if (valid_pin(pin)) oscillating_.push_back(pin);
+}
+
+bool SimBench::slow_pin(int pin, int delay_ms) {
+  if (!delayable(pin) || delay_ms < 0) return false;
+  slow_us_[pin] = static_cast<uint64_t>(delay_ms) * 1000;
+  return true;
 }
 
 bool SimBench::swap_pins(int p, int q) {
@@ -119,6 +176,7 @@ bool SimBench::swap_pins(int p, int q) {
 }
 
 void SimBench::release_pin(int pin) {
+  inputs_changing();
   held_.erase(pin);
 }
 

@@ -19,8 +19,16 @@ class SimBench : public PortBackend {
  public:
   static constexpr uint16_t kBase = 0x378;
 
+  // An oscillating pin changes its level this often, as a floating input or a ringing gate
+  // might: well within a millisecond, so that only reading again and again sees it.
+  static constexpr uint64_t kOscillationHalfPeriodUs = 100;
+
   // `now_ms` is the console's clock; a circuit that changes by itself (speed) follows it.
-  SimBench(Circuit circuit, std::function<uint64_t()> now_ms);
+  // `now_us` is the clock of the pins that are late or restless (--fault PIN=slow:MS and
+  // PIN=osc), fine enough for reads a few microseconds apart; empty: the suite's monotonic
+  // clock, which the programs' own clocks count on too.
+  SimBench(Circuit circuit, std::function<uint64_t()> now_ms,
+           std::function<uint64_t()> now_us = nullptr);
 
   uint8_t read(Reg reg) override;
   void write(Reg reg, uint8_t value) override;
@@ -33,6 +41,12 @@ class SimBench : public PortBackend {
   // circuit puts on the other. False, and nothing changed, for any other pair.
   bool swap_pins(int p, int q);
   static bool swappable(int pin) { return pin >= 10 && pin <= 17; }
+  // Lets signal pin 1..17 toggle by itself every kOscillationHalfPeriodUs, whatever drives it.
+  void oscillate_pin(int pin);
+  // Lets answer pin 10-17 follow the circuit only `delay_ms` after the circuit's inputs last
+  // changed; until then it keeps the level it had. False, and nothing changed, for another pin.
+  bool slow_pin(int pin, int delay_ms);
+  static bool delayable(int pin) { return swappable(pin); }
 
   // The electrical level of signal pin 1..17 as it is now.
   bool pin_level(int pin) const;
@@ -43,13 +57,25 @@ class SimBench : public PortBackend {
  private:
   struct Levels;
   Levels levels() const;
+  Levels levels_at(uint64_t now_us) const;
+  // What the circuit puts on the pins now, the slow pins as late as they are, before the
+  // holds and oscillations on the answer pins.
+  Levels circuit_levels(uint64_t now_us) const;
+  void inputs_changing();
+  uint64_t now_us() const;
 
   Circuit circuit_;
   std::function<uint64_t()> now_ms_;
+  std::function<uint64_t()> now_us_;
   uint8_t data_latch_ = 0x00;     // power-on
   uint8_t control_latch_ = 0x04;  // power-on: every control line released high
   std::map<int, bool> held_;
   std::vector<std::pair<int, int>> swapped_;
+  std::vector<int> oscillating_;
+  std::map<int, uint64_t> slow_us_;  // pin, its delay
+  std::map<int, bool> slow_level_;   // the level a slow pin keeps until it follows
+  uint64_t inputs_changed_us_ = 0;
+  bool inputs_ever_changed_ = false;
 };
 
 }  // namespace platform

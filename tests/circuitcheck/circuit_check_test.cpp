@@ -65,7 +65,7 @@ CheckRun run(const Wiring& wiring, const Board& board, const platform::CheckOpti
 
 platform::CheckOptions options(std::string report, std::string format = "") {
   platform::CheckOptions o;
-  o.settle_ms = 0;
+  o.settle = platform::Settle::fixed(0);
   o.report = std::move(report);
   o.format = std::move(format);
   return o;

@@ -97,10 +97,100 @@ TEST(Diagnosis, EverySingleFaultIsFoundAsItselfOrReadsAsHealthy) {
 TEST(CheckRun, WaitsTheSettleTimeOnceForEachExchangeOnTheGivenClock) {
   for (const Wiring* wiring : {&kordane::check_wiring(), &mervolt::check_wiring()}) {
     long waited = 0;
-    const CheckResult result = check_board(*wiring, {wiring->healthy_circuit}, 20, &waited);
+    const CheckResult result =
+        check_board(*wiring, {wiring->healthy_circuit}, platform::Settle::fixed(20), &waited);
     EXPECT_EQ(result.exchanges.size(), wiring == &kordane::check_wiring() ? 512u : 200u);
     EXPECT_EQ(waited, 20L * static_cast<long>(result.exchanges.size())) << wiring->program;
   }
+}
+
+// --settle auto on the virtual clock, where each port access takes kAccessUs: a late pin is
+// waited for when the quiet window outlasts its delay, and read too early when it does not; a
+// restless pin costs the limit once and is then named in every exchange. A fixed wait reads
+// the restless pin at one phase and takes it for stuck.
+TEST(CheckRun, AutoSettleWaitsForLatePinsAndNamesRestlessOnes) {
+  using platform::Settle;
+  const char* restless13 = "Pin 13 kommt nicht zur Ruhe (offener Eingang oder Schwingung?)";
+  struct Case {
+    const Wiring& wiring;
+    Board board;
+    Settle settle;
+    const char* diagnosis;
+    std::size_t right;
+    std::vector<int> unsettled;  // in every exchange
+  } cases[] = {
+      {kordane::check_wiring(), {Circuit::adder}, Settle{}, "kein Fehler", 512, {}},
+      {kordane::check_wiring(),
+       {Circuit::adder, {}, {}, {}, {{13, 1}}},
+       Settle::quiet_for(2),
+       "kein Fehler",
+       512,
+       {}},
+      {kordane::check_wiring(), {Circuit::adder, {}, {}, {13}}, Settle{}, restless13, 0, {13}},
+      {kordane::check_wiring(),
+       {Circuit::adder, {}, {}, {12, 13}},
+       Settle{},
+       "Pins 12 und 13 kommen nicht zur Ruhe (offener Eingang oder Schwingung?)",
+       0,
+       {12, 13}},
+      {mervolt::check_wiring(), {Circuit::adder_bcd}, Settle{}, "kein Fehler", 200, {}},
+      {mervolt::check_wiring(),
+       {Circuit::adder_bcd, {}, {}, {}, {{13, 1}}},
+       Settle::quiet_for(2),
+       "kein Fehler",
+       200,
+       {}},
+      {mervolt::check_wiring(), {Circuit::adder_bcd, {}, {}, {13}}, Settle{}, restless13, 0, {13}},
+      // A window shorter than the delay takes the late pin's old level as the answer; as the
+      // next exercise comes sooner than the delay, the pin never follows at all.
+      {kordane::check_wiring(),
+       {Circuit::adder, {}, {}, {}, {{13, 2}}},
+       Settle{},
+       "Pin 13 hängt auf 0",
+       264,
+       {}},
+      {kordane::check_wiring(),
+       {Circuit::adder, {}, {}, {13}},
+       Settle::fixed(20),
+       "Pin 13 hängt auf 0",
+       264,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.wiring.program) + " " + c.settle.text() + " " + c.diagnosis);
+    const CheckResult result = check_board(c.wiring, c.board, c.settle);
+    EXPECT_EQ(diagnose(result).text(), c.diagnosis);
+    EXPECT_EQ(result.right_count(), c.right);
+    for (const ExchangeResult& e : result.exchanges)
+      ASSERT_EQ(e.unsettled_pins, c.unsettled)
+          << e.exercise.a << op_char(e.exercise.op) << e.exercise.b;
+    if (!c.settle.automatic) continue;
+    // Each exchange waits its quiet window, and no exchange but the first waits the limit.
+    const uint64_t window_us = static_cast<uint64_t>(c.settle.ms) * 1000;
+    for (std::size_t i = 0; i < result.exchanges.size(); ++i) {
+      const uint64_t took = result.exchanges[i].duration_us;
+      EXPECT_GE(took, window_us) << i;
+      if (i == 0 && !c.unsettled.empty())
+        EXPECT_GE(took, kUnsettledAfterUs);
+      else
+        EXPECT_LT(took, window_us + 1'000 + 200) << i;  // and a late pin's 1 ms
+    }
+  }
+}
+
+// Reads 1 ms apart see a pin toggling every 0.1 ms at one phase only: stillness that was not
+// watched is no stillness, so the reading is not taken after the 1 ms window but only at the
+// limit, when nothing moved since.
+TEST(CheckRun, AutoSettleTakesNoWindowItDidNotWatchThroughout) {
+  BoardOnBench bench({Circuit::adder, {}, {}, {13}}, 0);
+  const Wiring& wiring = kordane::check_wiring();
+  wiring.send(bench.bus(), platform::SimBench::kBase, {3, 4, Op::plus});
+  const CheckClock clock{nullptr, [&] { return bench.now_us += 1000; }};
+  const uint64_t sent = bench.now_us;
+  const SettledReading r =
+      read_settled(bench.bus(), platform::SimBench::kBase, wiring, platform::Settle{}, clock, {});
+  EXPECT_GE(bench.now_us - sent, kUnsettledAfterUs);
+  EXPECT_TRUE(r.unsettled_pins.empty());
 }
 
 TEST(CheckRun, NamesTheAnswerPinsThatDifferFromAHealthyBoard) {

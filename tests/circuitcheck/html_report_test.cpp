@@ -68,6 +68,18 @@ TEST(HtmlMarkedPins, AreThePinsOfEachExplainingFaultOrElseTheOnesWrongMostOften)
     EXPECT_EQ(marks_of(c.board), c.marks);
 }
 
+// A pin that would not keep still is the whole diagnosis: it alone is marked, with its words.
+TEST(HtmlMarkedPins, AreOnlyTheRestlessOnesWhereAPinWouldNotKeepStill) {
+  Diagnosis diagnosis;
+  diagnosis.wiring = &kordane::check_wiring();
+  diagnosis.unsettled_pins = {13};
+  diagnosis.explaining = {BoardFault::stuck_at(12, false)};
+  std::string text;
+  for (const PinMark& mark : marked_pins(diagnosis))
+    text += std::to_string(mark.pin) + ": " + mark.words + "\n";
+  EXPECT_EQ(text, "13: Pin 13 kommt nicht zur Ruhe\n");
+}
+
 TEST(HtmlEscaped, EscapesMarkupAndReplacesWhatAnHtmlDocumentMustNotHold) {
   const struct {
     std::string text, escaped;

@@ -36,7 +36,7 @@ const BoardCase kBoards[] = {
 
 // A label with everything a reader might choke on: a comma, quotes, a line break, umlauts.
 const std::string kLabel = "Platz 3, \"Jörg\" & Ülkü\nzweite Zeile";
-constexpr int kSettleMs = 20;
+constexpr platform::Settle kSettle = platform::Settle::fixed(20);
 
 platform::CheckFacts facts_of(const BoardCase& c, const std::string& label) {
   platform::CheckFacts facts;
@@ -53,8 +53,9 @@ platform::CheckFacts facts_of(const BoardCase& c, const std::string& label) {
 }
 
 std::string write_report(ReportFormat format, const BoardCase& c, const char* name,
-                         const std::string& label = kLabel) {
-  const CheckResult result = check_board(c.wiring, c.board, kSettleMs);
+                         const std::string& label = kLabel,
+                         const platform::Settle& settle = kSettle) {
+  const CheckResult result = check_board(c.wiring, c.board, settle);
   // Named by process: ctest runs each test in a process of its own, side by side.
   const std::string path = ::testing::TempDir() + std::to_string(getpid()) + name;
   std::ofstream(path) << render_report(format, result, diagnose(result), facts_of(c, label));
@@ -217,11 +218,12 @@ TEST(JsonReport, KeepsItsMembersInOrderAndTheTimesToTheMillisecond) {
       path, status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(out,
-            "program settle_ms run summary diagnosis exchanges\n"
-            "label program version started host port base circuit faults settle_ms duration_s\n"
+            "program settle_ms settle run summary diagnosis exchanges\n"
+            "label program version started host port base circuit faults settle_ms duration_s "
+            "settle\n"
             "total right wrong percent text\n"
-            "text healthy faults most_often_wrong\n"
-            "a op b expected read ok status control pins time_s\n"
+            "text healthy faults most_often_wrong unsettled_pins\n"
+            "a op b expected read ok status control pins time_s unsettled_pins\n"
             "10.24 0.02 [12] 135\n");
 }
 
@@ -271,6 +273,66 @@ TEST(CsvReport, PythonsCsvReaderTakesAHeaderAndOneRowPerExchangeWithTheFacts) {
     EXPECT_EQ(out, std::to_string(c.total) + " " + std::to_string(c.wrong) + " 1 " + fifth +
                        " 0x378\n" + kLabel);
   }
+}
+
+// A board with a restless pin, checked with auto: each format's reader finds the pin in every
+// exchange, the diagnosis and the settle mode.
+TEST(Reports, EachReaderFindsTheRestlessPinItsDiagnosisAndTheSettleMode) {
+  if (!have("prove") || !have("xmllint") || !have("python3"))
+    GTEST_SKIP() << "prove, xmllint oder python3 fehlt";
+  const BoardCase c{mervolt::check_wiring(),
+                    {Circuit::adder_bcd, {}, {}, {13}},
+                    200,
+                    200,
+                    "Pin 13 kommt nicht zur Ruhe (offener Eingang oder Schwingung?)"};
+  const platform::Settle settle = platform::Settle::quiet_for(1);
+  const auto path = [&](ReportFormat format, const char* name) {
+    return write_report(format, c, name, "Platz 1", settle);
+  };
+  int status = 0;
+  const std::string tap = path(ReportFormat::tap, "restless.tap");
+  const std::string proved = output_of("prove -e cat " + tap, status);
+  EXPECT_NE(proved.find("Failed 200/200 subtests"), std::string::npos) << proved;
+  EXPECT_EQ(proved.find("Parse errors"), std::string::npos) << proved;
+  const std::string tap_text = text_of(tap);
+  EXPECT_NE(tap_text.find("# settle: \"auto:1\"\n"), std::string::npos);
+  EXPECT_NE(tap_text.find(", nicht zur Ruhe: Pin 13\"\n"), std::string::npos);
+  EXPECT_NE(tap_text.find("  unsettled: [13]\n"), std::string::npos);
+  EXPECT_NE(tap_text.find("# Diagnose: " + std::string(c.diagnosis) + "\n"), std::string::npos);
+
+  const std::string xml = path(ReportFormat::junit, "restless.xml");
+  const std::string schema = std::string(CIRCUITCHECK_TEST_DIR) + "/junit.xsd";
+  const std::string valid = output_of("xmllint --noout --schema " + schema + " " + xml, status);
+  EXPECT_EQ(status, 0) << valid;
+  const std::pair<const char*, std::string> values[] = {
+      {"count(//failure[@type='nicht zur Ruhe'])", "200"},
+      {"string(//testsuite[1]/properties/property[@name='settle']/@value)", "auto:1"},
+      {"string(//testsuite[2]/system-out)", "Diagnose: " + std::string(c.diagnosis)}};
+  for (const auto& [xpath, expected] : values)
+    EXPECT_EQ(output_of("xmllint --xpath \"" + std::string(xpath) + "\" " + xml, status, true),
+              expected + "\n")
+        << xpath;
+
+  const std::string csv = python_on(
+      "import csv,sys\n"
+      "rows = list(csv.DictReader(open(sys.argv[1], newline=\"\", encoding=\"utf-8\")))\n"
+      "print(len(rows), {r[\"unsettled\"] for r in rows}, {r[\"settle\"] for r in rows},"
+      " rows[0][\"settle_ms\"])\n"
+      "sys.stdout.write(rows[-1][\"diagnosis\"])",
+      path(ReportFormat::csv, "restless.csv"), status);
+  EXPECT_EQ(status, 0) << csv;
+  EXPECT_EQ(csv, "200 {'13'} {'auto:1'} 1\n" + std::string(c.diagnosis));
+
+  const std::string json = python_on(
+      "import json,sys\n"
+      "d = json.load(open(sys.argv[1], encoding=\"utf-8\"))\n"
+      "print(d[\"settle\"], d[\"run\"][\"settle\"], d[\"settle_ms\"],"
+      " d[\"diagnosis\"][\"unsettled_pins\"], d[\"diagnosis\"][\"healthy\"],"
+      " all(x[\"unsettled_pins\"] == [13] and not x[\"ok\"] for x in d[\"exchanges\"]))\n"
+      "sys.stdout.write(d[\"diagnosis\"][\"text\"])",
+      path(ReportFormat::json, "restless.json"), status);
+  EXPECT_EQ(status, 0) << json;
+  EXPECT_EQ(json, "auto:1 auto:1 1 [13] False True\n" + std::string(c.diagnosis));
 }
 
 TEST(ReportFormat, IsChosenByTheFormatOptionOrElseTheExtension) {

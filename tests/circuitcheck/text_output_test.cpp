@@ -50,6 +50,21 @@ TEST(TextOutput, ColoursRightGreenAndWrongRedOnlyWhenAsked) {
   EXPECT_TRUE(contains(text, "\033[31mPrüfung: 200 Aufgaben, 124 richtig (62 %)\033[0m\n"));
 }
 
+TEST(TextOutput, NamesTheAutoSettleAndTheRestlessPinOfEachWrongCase) {
+  const CheckResult result =
+      check_board(mervolt::check_wiring(), {Circuit::adder_bcd, {}, {}, {13}}, platform::Settle{});
+  const std::string text = render_text(result, diagnose(result), false);
+  const char* parts[] = {
+      "mervolt: die ganze Schaltung an Port 0x378, 200 Aufgaben, Wartezeit bis 1 ms Ruhe\n",
+      "Falsch: 200 Aufgaben\n  0 + 0: erwartet _0, gelesen ",
+      "; nicht zur Ruhe: Pin 13)\n",
+      "\nDiagnose: Pin 13 kommt nicht zur Ruhe (offener Eingang oder Schwingung?)\n"
+      "Prüfung: 200 Aufgaben, 0 richtig (0 %)\n",
+  };
+  for (const char* part : parts)
+    EXPECT_TRUE(contains(text, part)) << part << "\n--- in ---\n" << text;
+}
+
 TEST(TextOutput, SummaryRoundsTheShareDownSoOnlyAllRightIs100) {
   struct Case {
     std::size_t right;
@@ -71,7 +86,7 @@ TEST(ProgressLine, RewritesOneLineOnATerminalAndClearsItAtTheEnd) {
   std::FILE* file = std::tmpfile();
   ASSERT_NE(file, nullptr);
   {
-    ProgressLine progress(file, true, 20);
+    ProgressLine progress(file, true, platform::Settle::fixed(20));
     progress.update(0, 512, {0, 0, Op::plus});
     progress.update(256, 512, {0, 0, Op::minus});
   }
@@ -85,11 +100,28 @@ TEST(ProgressLine, RewritesOneLineOnATerminalAndClearsItAtTheEnd) {
             std::string::npos);
 }
 
+// With auto the time left is what the exchanges so far took each, on the check's clock.
+TEST(ProgressLine, EstimatesTheTimeLeftOfAnAutoSettleFromTheExchangesSoFar) {
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  uint64_t now_us = 0;
+  {
+    ProgressLine progress(file, true, platform::Settle{}, [&now_us] { return now_us; });
+    progress.update(0, 512, {0, 0, Op::plus});
+    now_us = 128 * 20'000;  // 20 ms each
+    progress.update(128, 512, {8, 0, Op::plus});
+  }
+  const std::string text = text_of(file);
+  std::fclose(file);
+  EXPECT_TRUE(contains(text, "\rAufgabe 0 + 0 (1 von 512, 0 %), noch etwa 0 s"));
+  EXPECT_TRUE(contains(text, "\rAufgabe 8 + 0 (129 von 512, 25 %), noch etwa 7 s"));
+}
+
 TEST(ProgressLine, WritesNothingWhenTheStreamIsNoTerminal) {
   std::FILE* file = std::tmpfile();
   ASSERT_NE(file, nullptr);
   {
-    ProgressLine progress(file, false, 20);
+    ProgressLine progress(file, false, platform::Settle::fixed(20));
     progress.update(0, 512, {0, 0, Op::plus});
   }
   EXPECT_EQ(text_of(file), "");

@@ -113,7 +113,7 @@ case $case_name in
     boot_batch gpio_checks 170
     report | grep -v '^[01x#$]' || true
     results=$(report | grep -E '^(ok|not ok) ')
-    (($(wc -l <<<"$results") == 18)) || fail "expected 18 results (the player twice, 4 checks of 4)"
+    (($(wc -l <<<"$results") == 22)) || fail "expected 22 results (the player twice, 5 checks of 4)"
     ! grep -q '^not ok' <<<"$results" || fail "checks failed: $(grep '^not ok' <<<"$results")"
     # The healthy check's recording as sigrok-cli reads it: the 17 pins by name, and pin 14
     # pulled low by the adder in each of the 392 exercises whose result is not negative.

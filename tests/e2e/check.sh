@@ -41,6 +41,30 @@ expect 1 "Diagnose: keine Schaltung angeschlossen" --circuit none
 grep -qxF "Prüfung: $total Aufgaben, 0 richtig (0 %)" "$tmp/out" ||
   fail "--circuit none got answers right"
 
+# --settle auto, the default, on the bench's own clock: a healthy board, a late pin that the
+# quiet window outlasts, and a restless pin, named in the text and in the JSON report.
+auto() {
+  local status=$1 text=$2
+  shift 2
+  "$prog" --check "$@" >"$tmp/out" 2>"$tmp/err" </dev/null
+  local got=$?
+  [[ $got == "$status" ]] || fail "$* gave status $got, not $status"
+  grep -qxF -- "$text" "$tmp/out" || fail "$* did not print '$text'"
+}
+auto 0 "Prüfung: $total Aufgaben, $total richtig (100 %)"
+grep -qF "Aufgaben, Wartezeit bis 1 ms Ruhe" "$tmp/out" || fail "the default is not auto"
+auto 0 "Diagnose: kein Fehler" --fault 13=slow:2 --settle auto:4
+auto 1 "Diagnose: Pin 13 kommt nicht zur Ruhe (offener Eingang oder Schwingung?)" --fault 13=osc \
+  --report "$tmp/osc.json"
+grep -qF "; nicht zur Ruhe: Pin 13)" "$tmp/out" || fail "the wrong cases do not name the restless pin"
+if command -v python3 >/dev/null; then
+  python3 -c 'import json,sys; d=json.load(open(sys.argv[1]))
+assert d["settle"] == "auto:1" and d["run"]["settle"] == "auto:1", d["settle"]
+assert d["diagnosis"]["unsettled_pins"] == [13], d["diagnosis"]
+assert all(x["unsettled_pins"] == [13] for x in d["exchanges"])' "$tmp/osc.json" ||
+    fail "the JSON report does not name the restless pin"
+fi
+
 # A report name that names no format: one line, status 2, before anything is sent.
 "$prog" --check --settle 0 --report "$tmp/x.txt" >"$tmp/out" 2>"$tmp/err"
 [[ $? == 2 && $(wc -l <"$tmp/err") == 1 && ! -s $tmp/out && ! -e $tmp/x.txt ]] ||

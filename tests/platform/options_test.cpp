@@ -49,7 +49,7 @@ struct Accepted {
   const char* port;     // the PORT text in effect
   const char* backend;  // its backend
   Circuit circuit;
-  int settle_ms;
+  Settle settle;
   RecordTimescale timescale;
 };
 
@@ -58,23 +58,23 @@ TEST(Options, CommandLinesThatAreTaken) {
   const auto ms = RecordTimescale::ms;
   const auto us = RecordTimescale::us;
   const Accepted cases[] = {
-      {{}, {}, M::screen, "sim", "sim", Circuit::adder_bcd, 20, ms},
+      {{}, {}, M::screen, "sim", "sim", Circuit::adder_bcd, Settle{}, ms},
       {{"--circuit", "speed", "--fault", "3=1"},
        {},
        M::screen,
        "sim",
        "sim",
        Circuit::speed,
-       20,
+       Settle{},
        ms},
-      {{"--circ=none"}, {}, M::screen, "sim", "sim", Circuit::none, 20, ms},
+      {{"--circ=none"}, {}, M::screen, "sim", "sim", Circuit::none, Settle{}, ms},
       {{"--port", "raw:378"},
        {"ppdev:/dev/parport0"},
        M::screen,
        "raw:378",
        "raw",
        Circuit::adder_bcd,
-       20,
+       Settle{},
        ms},
       {{},
        {"ppdev:/dev/parport0"},
@@ -82,25 +82,62 @@ TEST(Options, CommandLinesThatAreTaken) {
        "ppdev:/dev/parport0",
        "ppdev",
        Circuit::adder_bcd,
-       20,
+       Settle{},
        ms},
-      {{}, {""}, M::screen, "sim", "sim", Circuit::adder_bcd, 20, ms},
-      {{"--check", "--settle", "0"}, {}, M::check, "sim", "sim", Circuit::adder_bcd, 0, us},
+      {{}, {""}, M::screen, "sim", "sim", Circuit::adder_bcd, Settle{}, ms},
+      {{"--check", "--settle", "0"},
+       {},
+       M::check,
+       "sim",
+       "sim",
+       Circuit::adder_bcd,
+       Settle::fixed(0),
+       us},
       {{"--check", "--settle=60000", "--record", "r.vcd", "--record-timescale", "1ms"},
        {},
        M::check,
        "sim",
        "sim",
        Circuit::adder_bcd,
-       60000,
+       Settle::fixed(60000),
        ms},
-      {{"--record", "r.vcd"}, {}, M::screen, "sim", "sim", Circuit::adder_bcd, 20, ms},
-      {{"--ports", "--check"}, {"bogus"}, M::ports, nullptr, "sim", Circuit::adder_bcd, 20, us},
-      {{"--help", "--bogus"}, {"bogus"}, M::help, nullptr, "sim", Circuit::adder_bcd, 20, ms},
-      {{"--version"}, {}, M::version, nullptr, "sim", Circuit::adder_bcd, 20, ms},
+      {{"--record", "r.vcd"}, {}, M::screen, "sim", "sim", Circuit::adder_bcd, Settle{}, ms},
+      {{"--ports", "--check"},
+       {"bogus"},
+       M::ports,
+       nullptr,
+       "sim",
+       Circuit::adder_bcd,
+       Settle{},
+       us},
+      {{"--help", "--bogus"}, {"bogus"}, M::help, nullptr, "sim", Circuit::adder_bcd, Settle{}, ms},
+      {{"--version"}, {}, M::version, nullptr, "sim", Circuit::adder_bcd, Settle{}, ms},
+      {{"--check", "--settle", "auto"},
+       {},
+       M::check,
+       "sim",
+       "sim",
+       Circuit::adder_bcd,
+       Settle{},
+       us},
+      {{"--check", "--settle=auto:250"},
+       {},
+       M::check,
+       "sim",
+       "sim",
+       Circuit::adder_bcd,
+       Settle::quiet_for(250),
+       us},
       // Reports only: the port is neither named nor taken from the environment.
-      {{"--summary", "a.json"}, {"bogus"}, M::summary, nullptr, "sim", Circuit::adder_bcd, 20, ms},
-      {{"--help", "--summary"}, {}, M::help, nullptr, "sim", Circuit::adder_bcd, 20, ms},
+      {{"--summary", "a.json"},
+       {"bogus"},
+       M::summary,
+       nullptr,
+       "sim",
+       Circuit::adder_bcd,
+       Settle{},
+       ms},
+      {{"--help", "--summary"}, {}, M::help, nullptr, "sim", Circuit::adder_bcd, Settle{}, ms},
   };
   for (const Accepted& c : cases) {
     SCOPED_TRACE(command_line(c.words));
@@ -113,7 +150,7 @@ TEST(Options, CommandLinesThatAreTaken) {
     }
     EXPECT_EQ(options.port.entry().name, std::string_view(c.backend));
     EXPECT_EQ(options.sim.circuit, c.circuit);
-    EXPECT_EQ(options.check_options.settle_ms, c.settle_ms);
+    EXPECT_EQ(options.check_options.settle, c.settle);
     EXPECT_EQ(options.record.options.timescale, c.timescale);
   }
 }
@@ -122,13 +159,17 @@ TEST(Options, EachFieldLandsWhereTheProgramLooks) {
   Options options;
   ASSERT_EQ(read(kChecking,
                  {"--check", "--report", "-", "--format", "json", "--label", "Platz 3", "--fault",
-                  "swap:10,12", "--fault", "15=0", "--terminal-palette", "--wide-text", "spaced"},
+                  "swap:10,12", "--fault", "15=0", "--fault", "2=osc", "--fault", "13=slow:30",
+                  "--terminal-palette", "--wide-text", "spaced"},
                  {}, options),
             "");
   EXPECT_EQ(options.check_options.report, "-");
   EXPECT_EQ(options.check_options.format, "json");
   EXPECT_EQ(options.check_options.label, "Platz 3");
-  EXPECT_EQ(options.fault_texts, (std::vector<std::string>{"swap:10,12", "15=0"}));
+  EXPECT_EQ(options.fault_texts,
+            (std::vector<std::string>{"swap:10,12", "15=0", "2=osc", "13=slow:30"}));
+  EXPECT_EQ(options.sim.oscillating, (std::vector<int>{2}));
+  EXPECT_EQ(options.sim.slow, (std::vector<std::pair<int, int>>{{13, 30}}));
   EXPECT_EQ(options.sim.swaps, (std::vector<std::pair<int, int>>{{10, 12}}));
   EXPECT_EQ(options.sim.faults, (std::vector<std::pair<int, bool>>{{15, false}}));
   EXPECT_TRUE(options.terminal.own_palette);
@@ -169,8 +210,9 @@ TEST(Options, FaultsFromAFileAsFromTheCommandLine) {
 
   EXPECT_EQ(read(kChecking, {"--fault", "@" + bad}, {}, options),
             "--fault @" + bad +
-                ", Zeile 3: '3=2' – erwartet PIN=0 oder PIN=1 mit PIN von 1 bis "
-                "17, oder swap:P,Q mit zwei verschiedenen Antwortpins von 10 bis 17");
+                ", Zeile 3: '3=2' – erwartet PIN=0, PIN=1 oder PIN=osc mit PIN von 1 bis 17, "
+                "PIN=slow:MS mit einem Antwortpin von 10 bis 17 und MS von 1 bis 10000, oder "
+                "swap:P,Q mit zwei verschiedenen Antwortpins von 10 bis 17");
   EXPECT_EQ(read(kChecking, {"--fault", "@" + dir + "fehlt.txt"}, {}, options),
             "--fault @" + dir + "fehlt.txt: Datei oder Verzeichnis nicht gefunden");
   EXPECT_EQ(read(kChecking, {"--fault", "@/dev/zero"}, {}, options),
@@ -186,6 +228,11 @@ struct Refused {
   const char* message;  // the whole line
 };
 
+constexpr const char* kBadFault =
+    "--fault erwartet PIN=0, PIN=1 oder PIN=osc mit PIN von 1 bis 17, PIN=slow:MS mit einem "
+    "Antwortpin von 10 bis 17 und MS von 1 bis 10000, oder swap:P,Q mit zwei verschiedenen "
+    "Antwortpins von 10 bis 17";
+
 TEST(Options, CommandLinesThatAreRefusedInOneLine) {
   const Refused cases[] = {
       {kChecking, {"-xy"}, {}, "unbekannte oder mehrdeutige Angabe '-x'"},
@@ -195,15 +242,31 @@ TEST(Options, CommandLinesThatAreRefusedInOneLine) {
       {kChecking,
        {"--settle", "x", "--check"},
        {},
-       "--settle erwartet Millisekunden von 0 bis 60000, nicht 'x'"},
+       "--settle erwartet auto, auto:MS oder Millisekunden von 0 bis 60000, nicht 'x'"},
       {kChecking,
        {"--check", "--settle", "60001"},
        {},
-       "--settle erwartet Millisekunden von 0 bis 60000, nicht '60001'"},
+       "--settle erwartet auto, auto:MS oder Millisekunden von 0 bis 60000, nicht '60001'"},
       {kChecking,
        {"--check", "--settle", "-1"},
        {},
-       "--settle erwartet Millisekunden von 0 bis 60000, nicht '-1'"},
+       "--settle erwartet auto, auto:MS oder Millisekunden von 0 bis 60000, nicht '-1'"},
+      {kChecking,
+       {"--check", "--settle", "auto:0"},
+       {},
+       "--settle auto:MS erwartet Millisekunden von 1 bis 1000, nicht 'auto:0'"},
+      {kChecking,
+       {"--check", "--settle", "auto:"},
+       {},
+       "--settle auto:MS erwartet Millisekunden von 1 bis 1000, nicht 'auto:'"},
+      {kChecking,
+       {"--check", "--settle", "autom"},
+       {},
+       "--settle erwartet auto, auto:MS oder Millisekunden von 0 bis 60000, nicht 'autom'"},
+      {kChecking, {"--fault", "13=osc1"}, {}, kBadFault},
+      {kChecking, {"--fault", "5=slow:3"}, {}, kBadFault},
+      {kChecking, {"--fault", "13=slow:0"}, {}, kBadFault},
+      {kChecking, {"--fault", "13=slow:10001"}, {}, kBadFault},
       {kChecking,
        {"--settle", "5"},
        {},
@@ -218,16 +281,8 @@ TEST(Options, CommandLinesThatAreRefusedInOneLine) {
        {"--circuit", "adder-hex"},
        {},
        "unbekannte Schaltung 'adder-hex': adder, adder-bcd, workbench, speed oder none"},
-      {kChecking,
-       {"--fault", "18=1"},
-       {},
-       "--fault erwartet PIN=0 oder PIN=1 mit PIN von 1 bis 17, oder swap:P,Q mit zwei "
-       "verschiedenen Antwortpins von 10 bis 17"},
-      {kChecking,
-       {"--fault", "swap:10,3"},
-       {},
-       "--fault erwartet PIN=0 oder PIN=1 mit PIN von 1 bis 17, oder swap:P,Q mit zwei "
-       "verschiedenen Antwortpins von 10 bis 17"},
+      {kChecking, {"--fault", "18=1"}, {}, kBadFault},
+      {kChecking, {"--fault", "swap:10,3"}, {}, kBadFault},
       {kChecking,
        {"--wide-text", "narrow"},
        {},

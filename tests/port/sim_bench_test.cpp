@@ -186,6 +186,56 @@ TEST(SimBench, SpeedReadingFollowsTheClock) {
   }
 }
 
+// The restless and the late pins run on the bench's microsecond clock, not the console's.
+TEST(SimBench, OscillatingPinsToggleEveryTenthOfAMillisecondAnsweringPinsOrInputs) {
+  uint64_t now_us = 0;
+  SimBench bench(Circuit::adder, frozen_clock, [&now_us] { return now_us; });
+  bench.write(Reg::control, 0x01);  // plus; A = B = 0
+  bench.oscillate_pin(13);          // an answer pin
+  bench.oscillate_pin(2);           // A's bit 0, so the sum's pin 15 follows it
+  const struct {
+    uint64_t us;
+    bool level;
+  } cases[] = {{0, false},   {99, false},   {100, true}, {199, true},
+               {200, false}, {1050, false}, {1150, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.us);
+    now_us = c.us;
+    EXPECT_EQ(bench.pin_level(13), c.level);
+    EXPECT_EQ(bench.pin_level(15), c.level);
+  }
+}
+
+TEST(SimBench, ASlowPinFollowsTheCircuitOnlyItsDelayAfterTheInputsLastChanged) {
+  uint64_t now_us = 0;
+  SimBench bench(Circuit::adder, frozen_clock, [&now_us] { return now_us; });
+  EXPECT_FALSE(bench.slow_pin(5, 3)) << "an input pin is not late";
+  ASSERT_TRUE(bench.slow_pin(15, 3));
+  bench.write(Reg::control, 0x01);  // plus: 0 + 0, pin 15 low
+  const struct {
+    uint64_t us;
+    int data;  // written at `us`, or -1
+    bool pin15;
+    bool pin13;  // a pin that is not late follows at once
+  } cases[] = {
+      {1000, 0x01, false, false},  // 1 + 0: pin 15 is to go high
+      {3999, -1, false, false},   {4000, -1, true, false},
+      {5000, 0x03, true, true},   // 3 + 0: pin 15 stays high, pin 13 rises
+      {6000, 0x00, true, false},  // 0 + 0: pin 15 is to fall 3 ms from now
+      {8999, -1, true, false},    {9000, -1, false, false},
+      {9500, 0x00, false, false},  // the same latch again: nothing changes, nothing waits
+      {9600, 0x01, false, false}, {12599, -1, false, false},
+      {12600, -1, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.us);
+    now_us = c.us;
+    if (c.data >= 0) bench.write(Reg::data, static_cast<uint8_t>(c.data));
+    EXPECT_EQ(bench.pin_level(15), c.pin15);
+    EXPECT_EQ(bench.pin_level(13), c.pin13);
+  }
+}
+
 TEST(SimBench, HoldsOverrideTheCircuit) {
   SimBench bench(Circuit::adder, frozen_clock);
   bench.write(Reg::data, 0x43);

@@ -1,8 +1,9 @@
 # The whole-circuit checks on the gpio backend against the circuits the player plays on the
-# gpio-sim bank: healthy boards and boards with two answer pins swapped. 5 ms of settle time:
-# the player polls, and a pass of it takes longer than the backend's write and read (at
-# --settle 0 a dozen of kordane's 512 answers come too late, at 1 ms one now and then when
-# the host is loaded).
+# gpio-sim bank: healthy boards and boards with two answer pins swapped, at the default
+# --settle auto. The player polls, and a pass of it takes longer than the backend's write and
+# read (at --settle 0 a dozen of kordane's 512 answers come too late); auto reads until the
+# answer has kept still for its window, so it waits for the player as long as it must. Each
+# check's duration, from its JSON report, is printed for the record.
 # First the bank and the player alone, through the libgpiod tools.
 . /bench/common.sh
 gpio_bank
@@ -45,10 +46,11 @@ board() {
   board_name=$1 board_program=$2 board_exercises=$3 board_status=$4 board_diagnosis=$5
   shift 5
   play "$@"
-  /bench/$board_program --check --settle 5 --port gpio:bench-port $board_args \
+  /bench/$board_program --check --port gpio:bench-port --report /tmp/check.json $board_args \
     >/tmp/check 2>/tmp/err
   status=$?
   stop_play
+  echo "duration check-$board_name: $(sed -n 's/^ *"duration_s": \([0-9.]*\).*/\1/p' /tmp/check.json) s"
   check "check-$board_name (status $status)" [ $status = "$board_status" ]
   check "check-$board_name counts" grep -q "^Prüfung: $board_exercises Aufgaben" /tmp/check
   check "check-$board_name diagnosis: $board_diagnosis" grep -qxF "Diagnose: $board_diagnosis" /tmp/check
@@ -56,8 +58,13 @@ board() {
   grep "^Diagnose: " /tmp/check
   sed 's/^/stderr: /' /tmp/err
 }
-board_args="--record /tmp/check.vcd"
+board_args=""
 board kordane kordane 512 0 "kein Fehler" adder
+# The recording at a fixed wait: one read per exchange, so that pin 14 falls once in each
+# exercise whose result is not negative. Auto's many reads also see the player pass through
+# the states between two exercises.
+board_args="--settle 5 --record /tmp/check.vcd"
+board kordane-recorded kordane 512 0 "kein Fehler" adder
 board_args=""
 board kordane-swapped kordane 512 1 "Pins 12 und 13 vertauscht" adder --swap 12,13
 board mervolt mervolt 200 0 "kein Fehler" adder-bcd
