@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "circuitcheck/html_report.hpp"
 #include "platform/os_error.hpp"
 #include "platform/output_file.hpp"
 #include "platform/unique_fd.hpp"
@@ -240,46 +241,6 @@ std::string count_line(const ClassSummary& summary) {
 
 // --- HTML ---
 
-// Text and attribute values alike; control characters HTML does not allow become U+FFFD.
-std::string html_escaped(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      case '\n':
-      case '\t':
-        out += text[i];
-        break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          out += "\xef\xbf\xbd";
-        } else if (c == 0xc2 && i + 1 < text.size() &&
-                   static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
-          out += "\xef\xbf\xbd";
-          ++i;
-        } else {
-          out += text[i];
-        }
-    }
-  }
-  return out;
-}
 
 // A relative URL of a path: every byte but the unreserved ones and "/" percent-encoded, so
 // that a blank or "#" in a file name stays part of it.

@@ -169,23 +169,16 @@ std::string facts_table(const CheckResult& result, const platform::CheckFacts& f
 }
 
 std::string wrong_list(const CheckResult& result) {
-  std::size_t wrong = 0;
-  std::size_t listed = 0;
-  bool blank_place = false;
-  std::string items;
-  for (const ExchangeResult& e : result.exchanges) {
-    if (e.right) continue;
-    ++wrong;
-    if (listed == kWrongListed) continue;
-    ++listed;
-    blank_place = blank_place || has_blank_place(e);
-    items += "<li>" + escaped(wrong_case(e)) + "</li>\n";
-  }
-  if (wrong == 0) return "";
-  std::string out = "<h2>" + escaped(wrong_heading(wrong)) + "</h2>\n<ul class=\"wrong\">\n";
-  out += items + "</ul>\n";
-  if (wrong > listed) out += "<p>" + escaped(more_wrong(wrong - listed)) + "</p>\n";
-  if (blank_place) out += "<p>" + escaped(kBlankPlaceNote) + "</p>\n";
+  const WrongListing listing = wrong_listing(result);
+  if (listing.wrong == 0) return "";
+  std::string out =
+      "<h2>" + escaped(wrong_heading(listing.wrong)) + "</h2>\n<ul class=\"wrong\">\n";
+  for (const ExchangeResult* e : listing.listed)
+    out += "<li>" + escaped(wrong_case(*e)) + "</li>\n";
+  out += "</ul>\n";
+  if (listing.wrong > listing.listed.size())
+    out += "<p>" + escaped(more_wrong(listing.wrong - listing.listed.size())) + "</p>\n";
+  if (listing.blank_place) out += "<p>" + escaped(kBlankPlaceNote) + "</p>\n";
   return out;
 }
 

@@ -44,22 +44,16 @@ std::string pin_list(const std::vector<int>& pins) {
 }
 
 std::string wrong_cases(const CheckResult& result) {
-  std::string text;
-  std::size_t listed = 0;
-  std::size_t wrong = 0;
-  bool blank_place = false;
-  for (const ExchangeResult& e : result.exchanges) {
-    if (e.right) continue;
-    ++wrong;
-    if (listed == kWrongListed) continue;
-    ++listed;
-    blank_place = blank_place || has_blank_place(e);
-    text += "  " + wrong_case(e) + "\n";
-  }
-  if (wrong == 0) return "";
-  if (wrong > listed) text += "  " + more_wrong(wrong - listed) + " (alle mit --report DATEI)\n";
-  if (blank_place) text += std::string("  ") + kBlankPlaceNote + "\n";
-  return wrong_heading(wrong) + "\n" + text;
+  const WrongListing listing = wrong_listing(result);
+  if (listing.wrong == 0) return "";
+  std::string text = wrong_heading(listing.wrong) + "\n";
+  for (const ExchangeResult* e : listing.listed)
+    text += "  " + wrong_case(*e) + "\n";
+  if (listing.wrong > listing.listed.size())
+    text +=
+        "  " + more_wrong(listing.wrong - listing.listed.size()) + " (alle mit --report DATEI)\n";
+  if (listing.blank_place) text += std::string("  ") + kBlankPlaceNote + "\n";
+  return text;
 }
 
 }  // namespace
@@ -92,6 +86,18 @@ std::string wrong_case(const ExchangeResult& e) {
 
 std::string more_wrong(std::size_t more) {
   return formatted("... und %zu weitere", more);
+}
+
+WrongListing wrong_listing(const CheckResult& result) {
+  WrongListing listing;
+  for (const ExchangeResult& e : result.exchanges) {
+    if (e.right) continue;
+    ++listing.wrong;
+    if (listing.listed.size() == kWrongListed) continue;
+    listing.listed.push_back(&e);
+    listing.blank_place = listing.blank_place || has_blank_place(e);
+  }
+  return listing;
 }
 
 bool has_blank_place(const ExchangeResult& e) {

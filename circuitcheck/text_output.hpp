@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "circuitcheck/check_run.hpp"
 #include "circuitcheck/diagnosis.hpp"
@@ -37,6 +38,14 @@ std::string more_wrong(std::size_t more);
 bool has_blank_place(const ExchangeResult& exchange);
 inline constexpr const char* kBlankPlaceNote =
     "(_ ist eine Stelle der Anzeige, an der nichts steht)";
+// The wrong cases a report lists: the first kWrongListed, how many are wrong in all, and
+// whether a listed answer has a blank place (then the note goes below them).
+struct WrongListing {
+  std::vector<const ExchangeResult*> listed;
+  std::size_t wrong = 0;
+  bool blank_place = false;
+};
+WrongListing wrong_listing(const CheckResult& result);
 
 // The answer as the report texts show it: what the program shows, or "nichts".
 std::string shown_or_nothing(const std::string& answer);

@@ -83,13 +83,7 @@ cmp -s "$tmp/nur.csv" "$tmp/klasse.csv" || fail "the CSV alone differs from the 
 
 # The page and the CSV, each read by its real reader, against each other and against the
 # reports themselves as python3's json module reads them.
-python=""
-for candidate in python3 /usr/bin/python3; do
-  if "$candidate" -c 'import html5lib' 2>/dev/null; then
-    python=$candidate
-    break
-  fi
-done
+source "$(dirname "$0")/html5lib_python.sh"
 if [[ -z $python ]]; then
   echo "python3-html5lib fehlt: die Klassenseite wird nicht gelesen"
 else

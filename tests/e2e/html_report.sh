@@ -20,13 +20,7 @@ fail() {
   exit 1
 }
 
-python=
-for candidate in python3 /usr/bin/python3; do
-  if "$candidate" -c 'import html5lib' 2>/dev/null; then
-    python=$candidate
-    break
-  fi
-done
+source "$(dirname "$0")/html5lib_python.sh"
 if [[ -z $python ]]; then
   echo "SKIP: python3 has no html5lib; the Debian package python3-html5lib brings it"
   exit 77
