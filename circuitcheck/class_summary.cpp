@@ -241,7 +241,6 @@ std::string count_line(const ClassSummary& summary) {
 
 // --- HTML ---
 
-
 // A relative URL of a path: every byte but the unreserved ones and "/" percent-encoded, so
 // that a blank or "#" in a file name stays part of it.
 std::string url_path(const std::string& path) {
