@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/circuitcheck/simulated_boards.hpp"
+#include "tests/support/commands.hpp"
 
 namespace circuitcheck {
 namespace {
@@ -108,16 +109,7 @@ std::string html5lib_python() {
   return "";
 }
 
-std::string output_of(const std::string& command, int& status) {
-  std::string text;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return text;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    text.append(buffer, n);
-  status = pclose(pipe);
-  return text;
-}
+using testsupport::command_output;
 
 std::size_t count_of(const std::string& text, const std::string& part) {
   std::size_t n = 0;
@@ -153,11 +145,11 @@ TEST(HtmlReport, Html5libReadsThePageStrictlyWithTheLabelTheDiagnosisAndTheWrong
     std::ofstream(path) << page;
     int status = 0;
     const std::string run = python + " " + tool + " ";
-    EXPECT_EQ(output_of(run + "valid " + path + " 2>&1", status), "");
+    EXPECT_EQ(command_output(run + "valid " + path + " 2>&1", status), "");
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(output_of(run + "text " + path + " run-label", status),
+    EXPECT_EQ(command_output(run + "text " + path + " run-label", status),
               "<i>Platz 3</i> & \"Jörg\"\uFFFD \uFFFD\n</table>");
-    EXPECT_EQ(output_of(run + "text " + path + " diagnosis", status), c.diagnosis);
+    EXPECT_EQ(command_output(run + "text " + path + " diagnosis", status), c.diagnosis);
     EXPECT_EQ(count_of(page, "<td class=\"wrong\">"),
               result.exchanges.size() - result.right_count());
   }

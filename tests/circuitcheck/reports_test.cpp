@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/circuitcheck/simulated_boards.hpp"
+#include "tests/support/commands.hpp"
 
 namespace circuitcheck {
 namespace {
@@ -69,19 +70,12 @@ std::string text_of(const std::string& path) {
 }
 
 bool have(const char* command) {
-  return std::system((std::string("command -v ") + command + " >/dev/null 2>&1").c_str()) == 0;
+  return testsupport::installed(command);
 }
 
 // The command's standard output (and error, unless `keep_stderr_apart`), and its exit status.
 std::string output_of(const std::string& command, int& status, bool keep_stderr_apart = false) {
-  std::string text;
-  std::FILE* pipe = popen((command + (keep_stderr_apart ? "" : " 2>&1")).c_str(), "r");
-  if (pipe == nullptr) return text;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    text.append(buffer, n);
-  status = pclose(pipe);
-  return text;
+  return testsupport::command_output(command + (keep_stderr_apart ? "" : " 2>&1"), status);
 }
 
 // A Python program run on the report; what it prints.

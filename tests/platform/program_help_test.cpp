@@ -8,6 +8,7 @@
 
 #include "platform/port/circuits.hpp"
 #include "platform/port/port_choice.hpp"
+#include "tests/support/commands.hpp"
 
 namespace platform {
 namespace {
@@ -71,19 +72,15 @@ TEST(ProgramHelp, TheCheckLinesOnlyWhereTheProgramHasOne) {
 // The manual pages as man shows them: each names every backend and every circuit of the
 // tables, so that a new entry without its documentation fails here.
 TEST(ProgramHelp, EveryManualPageNamesEveryBackendAndCircuit) {
-  if (std::system("command -v man >/dev/null 2>&1") != 0)
+  if (!testsupport::installed("man"))
     GTEST_SKIP() << "man (man-db) is not installed, so the manual pages cannot be rendered";
   for (const char* page : {"tavrin", "mervolt", "kordane", "portlupe"}) {
     SCOPED_TRACE(page);
     const std::string command = std::string("MANWIDTH=200 man -l ") + SUITE_SOURCE_DIR + "/man/" +
                                 page + ".1 2>/dev/null | col -b";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string text;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-      text.append(buffer, n);
-    ASSERT_EQ(pclose(pipe), 0);
+    int status = -1;
+    const std::string text = testsupport::command_output(command, status);
+    ASSERT_EQ(status, 0);
     for (const PortBackendEntry& backend : port_backends())
       EXPECT_NE(text.find(backend.form), std::string::npos) << backend.form;
     for (const CircuitEntry& circuit : circuits())
