@@ -23,22 +23,23 @@ answer() {
 }
 # 3 + 4: data 0x43 on pins 2-9 (lines 1-8), pin 1 low (plus); with 12 and 13 swapped, 3 + 2
 # (5 on 15 and 12) reads 3.
-play adder
-gpioset --mode=signal bench-port 0=0 1=1 2=1 3=0 4=0 5=0 6=0 7=1 8=0 &
-holder=$!
-got=$(answer "1 1 1 0 0 0")
-check "player 3+4 reads $got" [ "$got" = "1 1 1 0 0 0" ]
-kill $holder
-wait $holder
-stop_play
-play adder --swap 12,13
-gpioset --mode=signal bench-port 0=0 1=1 2=1 3=0 4=0 5=0 6=1 7=0 8=0 &
-holder=$!
-got=$(answer "1 1 0 0 0 0")
-check "player swapped 3+2 reads $got" [ "$got" = "1 1 0 0 0 0" ]
-kill $holder
-wait $holder
-stop_play
+# player_reads NAME ANSWER LINES PLAYER-ARGS...: the player's answer to the input lines
+# gpioset holds (line=level ...), for the circuit it plays.
+player_reads() {
+  what=$1 expected=$2 lines=$3
+  shift 3
+  play "$@"
+  # shellcheck disable=SC2086  # the lines are separate words
+  gpioset --mode=signal bench-port $lines &
+  holder=$!
+  got=$(answer "$expected")
+  check "player $what reads $got" [ "$got" = "$expected" ]
+  kill $holder
+  wait $holder
+  stop_play
+}
+player_reads 3+4 "1 1 1 0 0 0" "0=0 1=1 2=1 3=0 4=0 5=0 6=0 7=1 8=0" adder
+player_reads "swapped 3+2" "1 1 0 0 0 0" "0=0 1=1 2=1 3=0 4=0 5=0 6=1 7=0 8=0" adder --swap 12,13
 
 # board NAME PROGRAM EXERCISES STATUS DIAGNOSIS CIRCUIT [--swap P,Q]: PROGRAM's check on the
 # board CIRCUIT plays; the result, its count and diagnosis (text/ARGS: more arguments).
