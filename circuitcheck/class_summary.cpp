@@ -15,6 +15,7 @@
 #include "circuitcheck/html_report.hpp"
 #include "platform/os_error.hpp"
 #include "platform/output_file.hpp"
+#include "platform/read_file.hpp"
 #include "platform/unique_fd.hpp"
 
 namespace circuitcheck {
@@ -121,21 +122,13 @@ bool read_file(const std::string& path, std::string& text, std::string& reason) 
     return false;
   }
   text.clear();
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = read(fd.get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      reason = platform::os_error_text(errno);
-      return false;
-    }
-    if (n == 0) return true;
-    text.append(buffer, static_cast<std::size_t>(n));
-    if (text.size() > static_cast<std::size_t>(kMaxReportBytes)) {
-      reason = "zu groß für einen Prüfbericht";
-      return false;
-    }
+  const int err = platform::read_to_end(fd.get(), text, static_cast<std::size_t>(kMaxReportBytes));
+  if (err == EFBIG) {
+    reason = "zu groß für einen Prüfbericht";
+  } else if (err != 0) {
+    reason = platform::os_error_text(err);
   }
+  return err == 0;
 }
 
 // NAME.html for NAME.json, where such a file stands beside it.

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/os_error.hpp"
+#include "platform/read_file.hpp"
 #include "platform/unique_fd.hpp"
 
 namespace platform {
@@ -35,14 +36,10 @@ bool read_fault_file(const std::string& path, std::vector<FaultLine>& faults, st
   const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!fd) return refuse(path, os_error_text(errno), error);
   std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return refuse(path, os_error_text(errno), error);
-    if (count == 0) break;
-    text.append(buffer, static_cast<std::size_t>(count));
-    if (text.size() > kMaxBytes) return refuse(path, "größer als 64 KiB, keine Fehlerliste", error);
+  if (const int err = read_to_end(fd.get(), text, kMaxBytes); err == EFBIG) {
+    return refuse(path, "größer als 64 KiB, keine Fehlerliste", error);
+  } else if (err != 0) {
+    return refuse(path, os_error_text(err), error);
   }
   std::vector<FaultLine> read;
   int number = 0;

@@ -12,6 +12,7 @@
 #include "platform/port/connector.hpp"
 #include "platform/port/gpio_map.hpp"
 #include "platform/port/port_doctor.hpp"
+#include "platform/read_file.hpp"
 #include "platform/unique_fd.hpp"
 
 namespace platform {
@@ -128,14 +129,7 @@ constexpr const char* kChipsHint = "--ports zeigt die Chips";
 int read_file(const std::string& path, std::string& text) {
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd) return errno;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return errno;
-    if (got == 0) return 0;
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
+  return read_to_end(fd.get(), text);
 }
 
 bool load_map(const std::string& name, gpio::PinMap& map, std::string& error) {
