@@ -9,6 +9,7 @@
 #include "platform/fault_file.hpp"
 #include "platform/number.hpp"
 #include "platform/output_file.hpp"
+#include "platform/port/circuit_file.hpp"
 
 namespace platform {
 namespace {
@@ -33,12 +34,14 @@ enum Option {
   kRecordTimescale,
   kLabel,
   kWideText,
-  kSummary
+  kSummary,
+  kTop
 };
 
 const struct option kOptions[] = {
     {"port", required_argument, nullptr, kPort},
     {"circuit", required_argument, nullptr, kCircuit},
+    {"top", required_argument, nullptr, kTop},
     {"fault", required_argument, nullptr, kFault},
     {"ports", no_argument, nullptr, kPorts},
     {"any-base", no_argument, nullptr, kAnyBase},
@@ -143,15 +146,28 @@ bool take_fault_file(const std::string& path, Options& options, Refusal& refusal
   return true;
 }
 
-// The simulated bench's options: --circuit and --fault.
+// The simulated bench's options: --circuit, --top and --fault.
 bool take_sim_option(int option, const char* value, Options& options, Refusal& refusal) {
   options.sim_options_given = true;
   if (option == kCircuit) {
+    options.sim.circuit_file.clear();
+    if (names_circuit_file(value)) {
+      options.sim.circuit_file = value;
+      return true;
+    }
     const auto circuit = parse_circuit(value);
     if (!circuit)
-      return refuse(refusal, "unbekannte Schaltung " + quoted(value) + ": " + circuit_names());
+      return refuse(refusal, "unbekannte Schaltung " + quoted(value) + ": " + circuit_names() +
+                                 ", oder eine Datei DATEI.v, DATEI.sv oder DATEI.json");
     options.sim.circuit = *circuit;
     return true;
+  }
+  if (option == kTop) {
+    options.sim.top = value;
+    return valid_module_name(value) ||
+           refuse(refusal, "--top erwartet den Namen eines Moduls (Buchstaben, Ziffern, _), "
+                           "nicht " +
+                               quoted(value));
   }
   if (value[0] == '@') return take_fault_file(value + 1, options, refusal);
   options.fault_texts.emplace_back(value);
@@ -247,6 +263,7 @@ bool take_option(int option, const char* value, Options& options, Refusal& refus
       options.summary = true;
       return true;
     case kCircuit:
+    case kTop:
     case kFault:
       return take_sim_option(option, value, options, refusal);
     case kSettle:
@@ -391,8 +408,10 @@ bool validate_options(const ProgramInfo& info, const Environment& env, Options& 
   const PortBackendEntry& backend = options.port.entry();
   if (options.sim_options_given && !backend.simulated)
     return refuse(refusal, source +
-                               "--circuit und --fault gelten nur für die simulierte Bank "
+                               "--circuit, --top und --fault gelten nur für die simulierte Bank "
                                "(--port sim)");
+  if (!options.sim.top.empty() && options.sim.circuit_file.empty())
+    return refuse(refusal, "--top gilt nur mit --circuit DATEI.v, DATEI.sv oder DATEI.json");
   options.port.any_base = options.any_base;
   if (options.any_base && !backend.any_base)
     return refuse(refusal, "--any-base gilt nur für raw:BASIS");

@@ -45,7 +45,7 @@ struct Options {
   PortChoice port;                       // resolved by validate_options
   SimOptions sim;
   std::vector<std::string> fault_texts;  // --fault values as given, for the check's reports
-  bool sim_options_given = false;        // --circuit or --fault
+  bool sim_options_given = false;        // --circuit, --top or --fault
   bool any_base = false;
 
   TerminalOptions terminal;

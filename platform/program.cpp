@@ -98,7 +98,8 @@ CheckFacts check_facts(const ProgramInfo& info, const Options& options) {
   facts.version = SUITE_VERSION;
   facts.port = *options.port_text;
   if (options.port.simulated()) {
-    facts.circuit = circuit_name(options.sim.circuit);
+    facts.circuit = options.sim.circuit_file.empty() ? circuit_name(options.sim.circuit)
+                                                     : options.sim.circuit_file;
     facts.faults = options.fault_texts;
   }
   facts.label = options.check_options.label;

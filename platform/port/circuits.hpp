@@ -26,11 +26,13 @@ struct CircuitOutputs {
 };
 
 // The circuit's inputs: the levels of data pins 2-9 (bit 0 = pin 2), of pin 1, and the
-// console's clock for a circuit that changes by itself.
+// console's clock for a circuit that changes by itself; and every signal pin's level as the
+// PC and the faults make it, before the circuit drives it, for a circuit of one's own.
 struct CircuitInputs {
   uint8_t data;
   bool pin1;
   uint64_t now_ms;
+  std::array<bool, kLastSignalPin + 1> pins{};
 };
 
 struct CircuitEntry {

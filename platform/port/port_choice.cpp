@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/number.hpp"
+#include "platform/port/circuit_file.hpp"
 #include "platform/port/gpio_port.hpp"
 #include "platform/port/ppdev_port.hpp"
 #include "platform/port/raw_port.hpp"
@@ -56,8 +57,14 @@ BiosPorts bench_pc_bios() {
   return bios;
 }
 
-bool open_sim(const PortChoice&, const PortOpening& opening, OpenedPort& out, std::string&) {
+bool open_sim(const PortChoice&, const PortOpening& opening, OpenedPort& out,
+              std::string& error) {
   auto bench = std::make_unique<SimBench>(opening.sim.circuit, opening.now_ms);
+  if (!opening.sim.circuit_file.empty()) {
+    auto netlist = load_circuit_file(opening.sim.circuit_file, opening.sim.top, error);
+    if (!netlist) return false;
+    bench->plug_in(std::move(netlist));
+  }
   for (auto [pin, level] : opening.sim.faults)
     bench->hold_pin(pin, level);
   for (auto [p, q] : opening.sim.swaps)

@@ -40,6 +40,8 @@ struct SimOptions {
   std::vector<std::pair<int, int>> swaps{};  // two answer pins whose wires are crossed
   std::vector<int> oscillating{};            // pins that toggle by themselves
   std::vector<std::pair<int, int>> slow{};   // answer pin, its delay in ms
+  std::string circuit_file{};  // --circuit FILE.v, .sv or .json: in place of `circuit`
+  std::string top{};           // --top NAME: the file's module to evaluate
 };
 
 struct OpenedPort {

@@ -39,6 +39,11 @@ SimBench::SimBench(Circuit circuit, std::function<uint64_t()> now_ms,
                    std::function<uint64_t()> now_us)
     : circuit_(circuit), now_ms_(std::move(now_ms)), now_us_(std::move(now_us)) {}
 
+void SimBench::plug_in(std::shared_ptr<const Netlist> netlist) {
+  inputs_changing();
+  netlist_circuit_ = std::make_unique<NetlistCircuit>(std::move(netlist));
+}
+
 uint64_t SimBench::now_us() const {
   return now_us_ ? now_us_() : monotonic_us();
 }
@@ -53,21 +58,30 @@ SimBench::Levels SimBench::circuit_levels(uint64_t now_us) const {
       level = oscillation_high;
   };
 
-  // The circuit's inputs: the data lines and pin 1 as latch and holds make them. With the
-  // port reading, no circuit here drives the data lines, so they float high.
+  // The circuit's inputs: every line as the PC and the faults make it. With the port reading,
+  // no circuit here drives the data lines, so they float high; so do the status lines.
   const bool data_driven = (control_latch_ & kControlDataInput) == 0;
-  uint8_t data = 0;
+  CircuitInputs in{0, false, now_ms_ ? now_ms_() : 0};
   for (int i = 0; i < 8; ++i) {
     int pin = 2 + i;
-    bool level = !data_driven || bit(data_latch_, i);  // floating lines read high
+    bool level = !data_driven || bit(data_latch_, i);
     force(pin, level);
     l.pin[pin] = level;
-    if (level) data |= static_cast<uint8_t>(1 << i);
+    in.pins[pin] = level;
+    if (level) in.data |= static_cast<uint8_t>(1 << i);
   }
-  bool pin1_in = !bit(control_latch_, 0);
-  force(1, pin1_in);
+  for (int i = 0; i < 4; ++i) {
+    in.pins[kControlPins[i]] = bit(control_latch_ ^ kControlInverted, i);
+    force(kControlPins[i], in.pins[kControlPins[i]]);
+  }
+  for (int pin : kStatusPins) {
+    in.pins[pin] = true;
+    force(pin, in.pins[pin]);
+  }
+  in.pin1 = in.pins[1];
 
-  CircuitOutputs out = circuit_entry(circuit_).evaluate({data, pin1_in, now_ms_ ? now_ms_() : 0});
+  CircuitOutputs out = netlist_circuit_ ? netlist_circuit_->evaluate(in.pins)
+                                        : circuit_entry(circuit_).evaluate(in);
 
   for (int pin : kStatusPins)
     l.pin[pin] = out.level[pin];

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/port/circuits.hpp"
+#include "platform/port/netlist_circuit.hpp"
 #include "platform/port/port_backend.hpp"
 
 namespace platform {
@@ -29,6 +31,10 @@ class SimBench : public PortBackend {
   // clock, which the programs' own clocks count on too.
   SimBench(Circuit circuit, std::function<uint64_t()> now_ms,
            std::function<uint64_t()> now_us = nullptr);
+
+  // Plugs in a circuit of one's own in place of the built-in one, its flip-flops at their
+  // power-on state.
+  void plug_in(std::shared_ptr<const Netlist> netlist);
 
   uint8_t read(Reg reg) override;
   void write(Reg reg, uint8_t value) override;
@@ -65,6 +71,9 @@ class SimBench : public PortBackend {
   uint64_t now_us() const;
 
   Circuit circuit_;
+  // Evaluated from the const reads: its flip-flops' memory of their clocks is the circuit's
+  // state, not the bench's.
+  std::unique_ptr<NetlistCircuit> netlist_circuit_;
   std::function<uint64_t()> now_ms_;
   std::function<uint64_t()> now_us_;
   uint8_t data_latch_ = 0x00;     // power-on

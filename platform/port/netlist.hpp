@@ -1,0 +1,82 @@
+// A circuit of one's own: the gate netlist that Yosys writes (write_json), tied to the DB-25
+// connector by its port names (p02_d0: "p" and the pin in two digits, the rest free), checked
+// and put in the order the simulated bench evaluates it in.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Net 0 is always 0 and net 1 always 1: Yosys's constants, and where x and z go.
+using Net = uint32_t;
+inline constexpr Net kLow = 0;
+inline constexpr Net kHigh = 1;
+inline constexpr Net kNoNet = UINT32_MAX;
+
+enum class GateKind : uint8_t { and_gate, or_gate, xor_gate, not_gate, mux };
+
+struct Gate {
+  GateKind kind;
+  Net y;
+  Net a;
+  Net b = kNoNet;  // the second input; mux: chosen while s is 1
+  Net s = kNoNet;  // mux only
+};
+
+// Yosys's D flip-flops: $_DFF_P_ and the forms with enable, asynchronous or synchronous reset.
+struct FlipFlop {
+  enum class Reset : uint8_t {
+    none,
+    async,           // $_DFF_PP0_: the reset holds Q whatever the clock does
+    sync,            // $_SDFF_, $_SDFFE_: on the clock's edge, before the enable
+    sync_if_enabled  // $_SDFFCE_: on the clock's edge, only while enabled
+  };
+  Net clock;
+  Net d;
+  Net q;
+  Net reset = kNoNet;
+  Net enable = kNoNet;
+  bool rising = true;
+  bool reset_high = true;
+  bool reset_value = false;
+  bool enable_high = true;
+  Reset reset_kind = Reset::none;
+  bool initial = false;  // the wire's init attribute, else 0
+};
+
+struct PinInput {
+  int pin;  // 1..17
+  Net net;
+};
+
+struct PinOutput {
+  int pin;    // 1, 10..17
+  Net net;    // kNoNet: x or z, the design leaves the pin alone
+  std::string port;
+};
+
+struct Netlist {
+  std::string module;
+  Net net_count = 2;
+  std::vector<PinInput> inputs;
+  std::vector<PinOutput> outputs;
+  std::vector<Gate> gates;  // each gate after the gates that drive its inputs
+  std::vector<FlipFlop> flip_flops;
+};
+
+// The netlist of module `top` in `json`, or with `top` empty of the only module or the one
+// Yosys marked as the top. nullopt, with `error` one German line, for anything the bench
+// cannot evaluate or the connector cannot take.
+std::optional<Netlist> read_netlist(std::string_view json, const std::string& top,
+                                    std::string& error);
+
+// How to make a netlist that read_netlist takes, for the refusals and the help.
+inline constexpr const char* kSynthesisHint =
+    "yosys -p 'read_verilog DATEI.v; synth -auto-top -flatten; abc -g AND,OR,XOR,MUX; "
+    "opt_clean; write_json DATEI.json'";
+
+}  // namespace platform
