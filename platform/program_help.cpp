@@ -46,6 +46,12 @@ std::string circuit_lines(const ProgramInfo& info) {
   text.append(circuit_name(info.default_circuit)).append("):\n");
   for (const CircuitEntry& circuit : circuits())
     text += choice_lines(circuit.name, kCircuitWidth, circuit.help);
+  text +=
+      "                     DATEI.v    eine eigene Schaltung in Verilog (.sv: SystemVerilog),\n"
+      "                                mit Yosys übersetzt; DATEI.json: die Netzliste, die\n"
+      "                                Yosys schrieb. Ports heißen nach ihrem Pin: p02_a0,\n"
+      "                                p15_s1 (man tavrin-circuit)\n"
+      "  --top NAME       das Modul der DATEI, das an den Stecker kommt (ohne: das oberste)\n";
   return text;
 }
 
@@ -53,13 +59,15 @@ std::string usage_lines(const ProgramInfo& info) {
   const std::string name = info.name;
   const std::string pad(name.size(), ' ');
   std::string text = "Aufruf: " + name +
-                     " [--port PORT] [--any-base] [--circuit NAME] [--fault PIN=0|1|swap:P,Q]...\n";
+                     " [--port PORT] [--any-base] [--circuit NAME|DATEI [--top NAME]]\n";
+  text += "        " + pad + " [--fault PIN=0|1|swap:P,Q]...\n";
   text += "        " + pad + " [--terminal-palette] [--wide-text FORM]\n";
   text += "        " + pad + " [--record DATEI [--record-timescale EINHEIT]]\n";
   if (info.check) {
     text += "        " + name + " --check " + info.check->usage + "\n";
     text +=
-        "        " + pad + " [--port PORT] [--circuit NAME] [--fault ...]... [--record DATEI]\n";
+        "        " + pad + " [--port PORT] [--circuit NAME|DATEI [--top NAME]] [--fault ...]...\n";
+    text += "        " + pad + " [--record DATEI]\n";
     if (info.check->summary)
       text += "        " + name + " --summary " + info.check->summary->usage + "\n";
   }

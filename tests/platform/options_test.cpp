@@ -218,7 +218,7 @@ TEST(Options, FaultsFromAFileAsFromTheCommandLine) {
   EXPECT_EQ(read(kChecking, {"--fault", "@/dev/zero"}, {}, options),
             "--fault @/dev/zero: größer als 64 KiB, keine Fehlerliste");
   EXPECT_EQ(read(kChecking, {"--port", "raw:378", "--fault", "@" + good}, {}, options),
-            "--circuit und --fault gelten nur für die simulierte Bank (--port sim)");
+            "--circuit, --top und --fault gelten nur für die simulierte Bank (--port sim)");
 }
 
 struct Refused {
@@ -312,12 +312,12 @@ TEST(Options, CommandLinesThatAreRefusedInOneLine) {
       {kChecking,
        {"--circuit", "adder"},
        {"raw:378"},
-       "TAVRIN_PORT=raw:378: --circuit und --fault gelten nur für die simulierte Bank (--port "
+       "TAVRIN_PORT=raw:378: --circuit, --top und --fault gelten nur für die simulierte Bank (--port "
        "sim)"},
       {kChecking,
        {"--port", "raw:378", "--fault", "3=1"},
        {},
-       "--circuit und --fault gelten nur für die simulierte Bank (--port sim)"},
+       "--circuit, --top und --fault gelten nur für die simulierte Bank (--port sim)"},
       {kChecking, {"--any-base"}, {}, "--any-base gilt nur für raw:BASIS"},
       {kChecking, {"--check", "a.json"}, {}, "unbekannte Angabe 'a.json'"},
       {kChecking, {"--summary"}, {}, "--summary braucht die JSON-Berichte, etwa berichte/*.json"},
