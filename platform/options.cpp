@@ -165,9 +165,10 @@ bool take_sim_option(int option, const char* value, Options& options, Refusal& r
   if (option == kTop) {
     options.sim.top = value;
     return valid_module_name(value) ||
-           refuse(refusal, "--top erwartet den Namen eines Moduls (Buchstaben, Ziffern, _), "
-                           "nicht " +
-                               quoted(value));
+           refuse(refusal,
+                  "--top erwartet den Namen eines Moduls (Buchstaben, Ziffern, _), "
+                  "nicht " +
+                      quoted(value));
   }
   if (value[0] == '@') return take_fault_file(value + 1, options, refusal);
   options.fault_texts.emplace_back(value);

@@ -58,8 +58,8 @@ std::string circuit_lines(const ProgramInfo& info) {
 std::string usage_lines(const ProgramInfo& info) {
   const std::string name = info.name;
   const std::string pad(name.size(), ' ');
-  std::string text = "Aufruf: " + name +
-                     " [--port PORT] [--any-base] [--circuit NAME|DATEI [--top NAME]]\n";
+  std::string text =
+      "Aufruf: " + name + " [--port PORT] [--any-base] [--circuit NAME|DATEI [--top NAME]]\n";
   text += "        " + pad + " [--fault PIN=0|1|swap:P,Q]...\n";
   text += "        " + pad + " [--terminal-palette] [--wide-text FORM]\n";
   text += "        " + pad + " [--record DATEI [--record-timescale EINHEIT]]\n";

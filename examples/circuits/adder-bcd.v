@@ -22,7 +22,11 @@ module adder_bcd (
                                   : $signed({2'b00, a}) + $signed({2'b00, b});
   wire negativ = r[5];
   wire [4:0] betrag = negativ ? -r[4:0] : r[4:0];
-  wire [4:0] einer = betrag % 10;
+  // Die Einer ohne Division, die in Gattern groß würde: der Betrag ist höchstens 30.
+  wire [4:0] einer = betrag >= 5'd30 ? betrag - 5'd30
+                   : betrag >= 5'd20 ? betrag - 5'd20
+                   : betrag >= 5'd10 ? betrag - 5'd10
+                   : betrag;
 
   assign {p10_e8, p12_e4, p13_e2, p15_e1} = einer[3:0];
   assign p11_null = 1'b0;

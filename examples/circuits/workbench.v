@@ -22,13 +22,16 @@ module workbench (
                                   : $signed({2'b00, a}) + $signed({2'b00, b});
   wire negativ = r[5];
   wire [4:0] betrag = negativ ? -r[4:0] : r[4:0];
-  wire [4:0] einer = betrag % 10;
-  wire [4:0] zehner = betrag / 10;
+  // Die Einer ohne Division, die in Gattern groß würde: der Betrag ist höchstens 30.
+  wire [4:0] einer = betrag >= 5'd30 ? betrag - 5'd30
+                   : betrag >= 5'd20 ? betrag - 5'd20
+                   : betrag >= 5'd10 ? betrag - 5'd10
+                   : betrag;
 
   assign p10_minus = negativ;
   assign p11_e1_n = !einer[0];
   assign p12_e2 = einer[1];
   assign p13_e4 = einer[2];
   assign p14_e8 = einer[3];
-  assign p15_zehner_n = zehner == 0;
+  assign p15_zehner_n = betrag < 5'd10;
 endmodule

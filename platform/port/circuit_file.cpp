@@ -7,8 +7,8 @@
 #include <cerrno>
 
 #include "platform/os_error.hpp"
-#include "platform/read_file.hpp"
 #include "platform/port/yosys.hpp"
+#include "platform/read_file.hpp"
 #include "platform/unique_fd.hpp"
 
 namespace platform {
@@ -25,7 +25,7 @@ bool is_netlist(std::string_view name) {
 // that would hang or move something, no folder. The descriptor, or an invalid one with `error`.
 UniqueFd open_design(const std::string& path, std::string& error) {
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  struct stat st{};
+  struct stat st {};
   if (fd && fstat(fd.get(), &st) == 0 && !S_ISREG(st.st_mode)) {
     fd.reset();
     errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;

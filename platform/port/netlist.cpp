@@ -80,6 +80,17 @@ std::optional<FlipFlop> flop_of_type(std::string_view type) {
   return std::nullopt;
 }
 
+// Thrown where a member that Yosys always writes as an object is something else.
+struct NotAnObject {
+  std::string member;
+};
+
+const json& object_at(const json& parent, const char* member) {
+  const json& value = parent.at(member);
+  if (!value.is_object()) throw NotAnObject{member};
+  return value;
+}
+
 // What is read while one module is turned into a Netlist.
 class ModuleReader {
  public:
@@ -154,8 +165,9 @@ bool ModuleReader::read_port(const std::string& name, const json& port, std::str
   const std::string what = "Port " + in_quotes(name);
   const int pin = pin_of_port(name);
   if (pin == 0) {
-    error = what + " nennt keinen Pin – ein Port heißt p und die Nummer seines Pins in zwei "
-                   "Ziffern, etwa p02_d0 oder p15_error";
+    error = what +
+            " nennt keinen Pin – ein Port heißt p und die Nummer seines Pins in zwei "
+            "Ziffern, etwa p02_d0 oder p15_error";
     return false;
   }
   if (pin > kLastSignalPin) {
@@ -193,7 +205,7 @@ bool ModuleReader::read_port(const std::string& name, const json& port, std::str
 
 bool ModuleReader::read_ports(std::string& error) {
   if (!module_.contains("ports")) return true;
-  for (const auto& [name, port] : module_.at("ports").items())
+  for (const auto& [name, port] : object_at(module_, "ports").items())
     if (!read_port(name, port, error)) return false;
   return true;
 }
@@ -204,8 +216,9 @@ bool ModuleReader::tie_pins(std::string& error) {
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     for (std::size_t j = i + 1; j < outputs.size(); ++j)
       if (outputs[i].pin == outputs[j].pin) {
-        error = "Pin " + std::to_string(outputs[i].pin) + " wird von zwei Ausgängen getrieben: " +
-                in_quotes(outputs[i].port) + " und " + in_quotes(outputs[j].port);
+        error = "Pin " + std::to_string(outputs[i].pin) +
+                " wird von zwei Ausgängen getrieben: " + in_quotes(outputs[i].port) + " und " +
+                in_quotes(outputs[j].port);
         return false;
       }
     const int pin = outputs[i].pin;
@@ -294,7 +307,7 @@ bool ModuleReader::read_flop(const std::string& name, FlipFlop flop, const json&
 
 bool ModuleReader::read_cells(std::string& error) {
   if (!module_.contains("cells")) return true;
-  for (const auto& [name, cell] : module_.at("cells").items()) {
+  for (const auto& [name, cell] : object_at(module_, "cells").items()) {
     const std::string type = cell.at("type").get<std::string>();
     const auto gate = std::find_if(kGateForms.begin(), kGateForms.end(),
                                    [&](const GateForm& form) { return form.type == type; });
@@ -352,7 +365,7 @@ bool ModuleReader::order_gates(std::string& error) {
 void ModuleReader::read_initial_values() {
   if (!module_.contains("netnames")) return;
   std::unordered_map<Net, bool> initial;
-  for (const auto& [name, wire] : module_.at("netnames").items()) {
+  for (const auto& [name, wire] : object_at(module_, "netnames").items()) {
     const auto attributes = wire.find("attributes");
     if (attributes == wire.end() || !attributes->contains("init")) continue;
     const std::string init = attributes->at("init").get<std::string>();
@@ -369,7 +382,7 @@ void ModuleReader::read_initial_values() {
 std::string ModuleReader::net_name(Net net) const {
   std::string name;
   if (!module_.contains("netnames")) return "?";
-  for (const auto& [wire_name, wire] : module_.at("netnames").items()) {
+  for (const auto& [wire_name, wire] : object_at(module_, "netnames").items()) {
     const json& bits = wire.at("bits");
     for (std::size_t i = 0; i < bits.size(); ++i) {
       if (!bits[i].is_number_integer()) continue;
@@ -419,7 +432,8 @@ const json* choose_module(const json& modules, const std::string& top, std::stri
     }
   }
   if (marked_count != 1) {
-    error = "mehrere Module (" + module_names(modules) + ") und kein --top – --top NAME wählt eines";
+    error =
+        "mehrere Module (" + module_names(modules) + ") und kein --top – --top NAME wählt eines";
     return nullptr;
   }
   return chosen;
@@ -444,6 +458,9 @@ std::optional<Netlist> read_netlist(std::string_view text, const std::string& to
     return reader.take();
   } catch (const json::exception& e) {
     error = "keine Netzliste, wie Yosys sie schreibt: " + std::string(e.what());
+    return std::nullopt;
+  } catch (const NotAnObject& e) {
+    error = "keine Netzliste, wie Yosys sie schreibt: " + e.member + " ist kein JSON-Objekt";
     return std::nullopt;
   }
 }

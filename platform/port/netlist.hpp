@@ -54,8 +54,8 @@ struct PinInput {
 };
 
 struct PinOutput {
-  int pin;    // 1, 10..17
-  Net net;    // kNoNet: x or z, the design leaves the pin alone
+  int pin;  // 1, 10..17
+  Net net;  // kNoNet: x or z, the design leaves the pin alone
   std::string port;
 };
 

@@ -51,12 +51,16 @@ bool NetlistCircuit::clock_flip_flops() {
         if (edge && enabled) q = net_[f.d];
         break;
       case FlipFlop::Reset::async:
-        if (reset) q = f.reset_value;
-        else if (edge && enabled) q = net_[f.d];
+        if (reset)
+          q = f.reset_value;
+        else if (edge && enabled)
+          q = net_[f.d];
         break;
       case FlipFlop::Reset::sync:
-        if (edge && reset) q = f.reset_value;
-        else if (edge && enabled) q = net_[f.d];
+        if (edge && reset)
+          q = f.reset_value;
+        else if (edge && enabled)
+          q = net_[f.d];
         break;
       case FlipFlop::Reset::sync_if_enabled:
         if (edge && enabled) q = reset ? f.reset_value : net_[f.d] != 0;
@@ -65,9 +69,12 @@ bool NetlistCircuit::clock_flip_flops() {
     next_q_[i] = q;
   }
   // All at once, as on one clock edge: a flip-flop takes the D its neighbour had before.
+  // The clocks as they were at this edge: a clock that is another flip-flop's Q changes
+  // only now, and is seen in the next round.
+  for (std::size_t i = 0; i < flops.size(); ++i)
+    last_clock_[i] = net_[flops[i].clock];
   bool changed = false;
   for (std::size_t i = 0; i < flops.size(); ++i) {
-    last_clock_[i] = net_[flops[i].clock];
     changed = changed || net_[flops[i].q] != next_q_[i];
     net_[flops[i].q] = next_q_[i];
   }

@@ -57,8 +57,7 @@ BiosPorts bench_pc_bios() {
   return bios;
 }
 
-bool open_sim(const PortChoice&, const PortOpening& opening, OpenedPort& out,
-              std::string& error) {
+bool open_sim(const PortChoice&, const PortOpening& opening, OpenedPort& out, std::string& error) {
   auto bench = std::make_unique<SimBench>(opening.sim.circuit, opening.now_ms);
   if (!opening.sim.circuit_file.empty()) {
     auto netlist = load_circuit_file(opening.sim.circuit_file, opening.sim.top, error);

@@ -42,6 +42,7 @@ SimBench::SimBench(Circuit circuit, std::function<uint64_t()> now_ms,
 void SimBench::plug_in(std::shared_ptr<const Netlist> netlist) {
   inputs_changing();
   netlist_circuit_ = std::make_unique<NetlistCircuit>(std::move(netlist));
+  circuit_sees_inputs();  // the levels it is plugged in at: no edge yet
 }
 
 uint64_t SimBench::now_us() const {
@@ -80,8 +81,8 @@ SimBench::Levels SimBench::circuit_levels(uint64_t now_us) const {
   }
   in.pin1 = in.pins[1];
 
-  CircuitOutputs out = netlist_circuit_ ? netlist_circuit_->evaluate(in.pins)
-                                        : circuit_entry(circuit_).evaluate(in);
+  CircuitOutputs out =
+      netlist_circuit_ ? netlist_circuit_->evaluate(in.pins) : circuit_entry(circuit_).evaluate(in);
 
   for (int pin : kStatusPins)
     l.pin[pin] = out.level[pin];
@@ -165,12 +166,20 @@ void SimBench::write(Reg reg, uint8_t value) {
     case Reg::status:
       break;  // input lines: nothing to latch
   }
+  circuit_sees_inputs();
+}
+
+// A circuit with flip-flops sees every write, so that a pulse written high and then low
+// clocks it even when nothing reads between the two.
+void SimBench::circuit_sees_inputs() {
+  if (netlist_circuit_) circuit_levels(now_us());
 }
 
 void SimBench::hold_pin(int pin, bool level) {
   if (!valid_pin(pin)) return;
   inputs_changing();
   held_[pin] = level;
+  circuit_sees_inputs();
 }
 
 void SimBench::oscillate_pin(int pin) {
@@ -192,6 +201,7 @@ bool SimBench::swap_pins(int p, int q) {
 void SimBench::release_pin(int pin) {
   inputs_changing();
   held_.erase(pin);
+  circuit_sees_inputs();
 }
 
 bool SimBench::pin_level(int pin) const {

@@ -68,6 +68,7 @@ class SimBench : public PortBackend {
   // holds and oscillations on the answer pins.
   Levels circuit_levels(uint64_t now_us) const;
   void inputs_changing();
+  void circuit_sees_inputs();
   uint64_t now_us() const;
 
   Circuit circuit_;

@@ -156,9 +156,9 @@ bool synthesise_verilog(const std::string& path, const std::string& top, std::st
   if (!folder.create(error)) return false;
   // Yosys takes a word that begins with "-" for an option of its reader.
   const std::string design = path.starts_with("-") ? "./" + path : path;
-  const Run run = run_yosys({kYosys, "-q", "-p", synthesis_script(top), "-o",
-                             folder.file("netlist.json"), design},
-                            folder);
+  const Run run = run_yosys(
+      {kYosys, "-q", "-p", synthesis_script(top), "-o", folder.file("netlist.json"), design},
+      folder);
   if (!run.started && run.start_error == ENOENT) {
     error = in_quotes(path) +
             " ist Verilog und braucht Yosys (Paket yosys), das hier fehlt – oder eine Netzliste, "
@@ -175,8 +175,8 @@ bool synthesise_verilog(const std::string& path, const std::string& top, std::st
     return false;
   }
   if (WEXITSTATUS(run.status) != 0) {
-    error = "Yosys kann " + in_quotes(path) + " nicht übersetzen: " +
-            first_error_line(read_whole(folder.file("errors")));
+    error = "Yosys kann " + in_quotes(path) +
+            " nicht übersetzen: " + first_error_line(read_whole(folder.file("errors")));
     return false;
   }
   if (const std::string rivals = rival_tops(read_whole(folder.file("log"))); !rivals.empty()) {
