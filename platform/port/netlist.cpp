@@ -144,6 +144,7 @@ class ModuleReader {
   bool order_gates(std::string& error);
   void read_initial_values();
   std::string net_name(Net net) const;
+  std::string loop_name(const std::vector<int>& driver, const std::vector<int>& waiting) const;
   bool drive(Net net, std::string& error);
 
   const json& module_;
@@ -347,9 +348,7 @@ bool ModuleReader::order_gates(std::string& error) {
     for (int reader : readers[order[next]])
       if (--waiting[reader] == 0) order.push_back(reader);
   if (order.size() != gates.size()) {
-    const auto stuck = std::find_if(waiting.begin(), waiting.end(), [](int n) { return n > 0; });
-    error = "eine kombinatorische Schleife über das Netz " +
-            in_quotes(net_name(gates[stuck - waiting.begin()].y)) +
+    error = "eine kombinatorische Schleife über das Netz " + in_quotes(loop_name(driver, waiting)) +
             " – eine Rückkopplung braucht ein Flipflop";
     return false;
   }
@@ -359,6 +358,33 @@ bool ModuleReader::order_gates(std::string& error) {
     sorted.push_back(gates[i]);
   gates = std::move(sorted);
   return true;
+}
+
+// A net on the loop itself (not one the loop merely feeds), named by the designer if one is:
+// from a gate left waiting, back through inputs whose gates wait too, until one comes again.
+std::string ModuleReader::loop_name(const std::vector<int>& driver,
+                                    const std::vector<int>& waiting) const {
+  const std::vector<Gate>& gates = netlist_.gates;
+  int gate = static_cast<int>(std::find_if(waiting.begin(), waiting.end(),
+                                           [](int n) { return n > 0; }) -
+                              waiting.begin());
+  std::vector<int> seen_at(gates.size(), -1);
+  std::vector<int> path;
+  while (seen_at[gate] < 0) {
+    seen_at[gate] = static_cast<int>(path.size());
+    path.push_back(gate);
+    for (Net in : {gates[gate].a, gates[gate].b, gates[gate].s})
+      if (in != kNoNet && driver[in] >= 0 && waiting[driver[in]] > 0) {
+        gate = driver[in];
+        break;
+      }
+  }
+  std::string name;
+  for (std::size_t i = seen_at[gate]; i < path.size(); ++i) {
+    const std::string here = net_name(gates[path[i]].y);
+    if (name.empty() || (name.starts_with("$") && !here.starts_with("$"))) name = here;
+  }
+  return name;
 }
 
 // A wire's init attribute, most significant bit first, gives its flip-flops' power-on state.

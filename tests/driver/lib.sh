@@ -168,7 +168,8 @@ driver_image() {
   exec 9>"$build/image.lock"
   flock 9
   local modules=("$DRIVER_KERNEL"/*.ko ${DRIVER_GPIO_SIM:+"$DRIVER_GPIO_SIM"})
-  local inputs=("$DRIVER_BUSYBOX" "${modules[@]}" "$DRIVER_SOURCE"/guest/* "$@")
+  # This file too: it decides what goes into the image.
+  local inputs=("$DRIVER_BUSYBOX" "${modules[@]}" "$DRIVER_SOURCE"/guest/* "${BASH_SOURCE[0]}" "$@")
   local stale=0 input
   [[ -s $DRIVER_IMAGE ]] || stale=1
   for input in "${inputs[@]}"; do
@@ -186,7 +187,10 @@ driver_image() {
     chmod 1777 "$root/tmp"
     local binary lib
     for binary in "$@"; do
-      cp "$binary" "$root/bench/"
+      # Without their debug sections: the sanitizer builds' programs would otherwise fill
+      # half the guest's memory twice over (the image, and the files unpacked from it); the
+      # symbols stay, for the sanitizers' reports.
+      objcopy --strip-debug "$binary" "$root/bench/$(basename "$binary")"
       for lib in $(ldd "$binary" | awk '/=>/ { print $3 } /^\t\/lib/ { print $1 }'); do
         mkdir -p "$root$(dirname "$lib")"
         cp -L "$lib" "$root$lib"

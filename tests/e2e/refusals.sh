@@ -60,12 +60,41 @@ check "sim options on hardware from --port" "$(basename "$prog"): --circuit" \
   "$prog" --port raw:378 --fault 3=1
 # Options as getopt_long takes them: --opt=VALUE, unique abbreviations, -- ends them.
 on_terminal "--port=PORT" "/dev/parport99" "$prog" --port=ppdev:/dev/parport99
-check "an abbreviation" "$(basename "$prog"): --circuit und --fault" "$prog" --circ adder --port=raw:378
+check "an abbreviation" "$(basename "$prog"): --circuit, --top und --fault" "$prog" --circ adder --port=raw:378
 check "an ambiguous abbreviation" "mehrdeutige Angabe '--po'" "$prog" --po sim
 check "-- ends the options" "unbekannte Angabe '--help'" "$prog" -- --help
 check "a missing value" "--fault braucht eine Angabe" "$prog" --fault
 check "a swap outside the answer pins" "swap:P,Q" "$prog" --fault swap:10,3
 check "check options without --check" "nur mit --check" "$prog" --settle 5
+# A circuit of one's own that the bench cannot take: one line before anything is drawn.
+printf '{"modules": {"m": {"ports": {"p03_y": {"direction": "output", "bits": [2]}}}}}' \
+  >"$tmp/datapin.json"
+on_terminal "a circuit file driving a data pin" "Port 'p03_y' treibt Pin 3, eine Datenleitung" \
+  "$prog" --circuit "$tmp/datapin.json"
+on_terminal "a circuit file that is missing" "kann die Schaltung '$tmp/none.v' nicht lesen" \
+  "$prog" --circuit "$tmp/none.v"
+check "--top without a circuit file" "--top gilt nur mit --circuit DATEI.v" "$prog" --top adder
+if command -v yosys >/dev/null; then
+  printf 'module bad(input p02_a, output p10_y);\n  assign p10_y = p02_a &;\nendmodule\n' >"$tmp/bad.v"
+  on_terminal "a Verilog error" "Yosys kann '$tmp/bad.v' nicht übersetzen: $tmp/bad.v:2: ERROR: syntax error" \
+    "$prog" --circuit "$tmp/bad.v"
+  printf 'module one(input p02_a, output p10_y); assign p10_y = p02_a; endmodule\n' >"$tmp/two.v"
+  printf 'module two(input p02_a, output p11_y); assign p11_y = p02_a; endmodule\n' >>"$tmp/two.v"
+  on_terminal "two modules and no --top" "hat mehrere Module, die keines benutzt" \
+    "$prog" --circuit "$tmp/two.v"
+  printf 'module latch(input p01_en, input p02_d, output reg p10_q);\n' >"$tmp/latch.v"
+  printf '  always @* if (p01_en) p10_q = p02_d;\nendmodule\n' >>"$tmp/latch.v"
+  on_terminal "a latch" "Zellen vom Typ '\$_DLATCH_P_' kennt die simulierte Bank nicht" \
+    "$prog" --circuit "$tmp/latch.v"
+  printf 'module loop(input p02_a, output p10_y);\n  wire x = ~(x & p02_a);\n' >"$tmp/loop.v"
+  printf '  assign p10_y = x;\nendmodule\n' >>"$tmp/loop.v"
+  on_terminal "a combinational loop" "eine kombinatorische Schleife über das Netz 'p10_y'" \
+    "$prog" --circuit "$tmp/loop.v"
+  on_terminal "Verilog without Yosys" "braucht Yosys (Paket yosys), das hier fehlt" env PATH=/nonexistent \
+    "$prog" --circuit "$tmp/bad.v"
+else
+  echo "refusals: yosys not found, the Verilog refusals are skipped; the Debian package yosys brings it"
+fi
 # Read whole before grep looks: grep -q stops at the first match, and a program still writing
 # would then die of SIGPIPE, which pipefail counts as a failure.
 help=$("$prog" --help) || { echo "FAIL --help: status $?"; exit 1; }
