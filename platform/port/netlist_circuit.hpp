@@ -19,6 +19,8 @@ class NetlistCircuit {
   // (indexed by pin). Not const: a flip-flop sees an edge when its clock differs from the
   // level it saw the last time.
   CircuitOutputs evaluate(const std::array<bool, kLastSignalPin + 1>& pins);
+  // True for a circuit with flip-flops: what it shows depends on what it saw before.
+  bool remembers() const { return !netlist_->flip_flops.empty(); }
 
  private:
   void run_gates();

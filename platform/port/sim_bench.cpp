@@ -170,9 +170,9 @@ void SimBench::write(Reg reg, uint8_t value) {
 }
 
 // A circuit with flip-flops sees every write, so that a pulse written high and then low
-// clocks it even when nothing reads between the two.
+// clocks it even when nothing reads between the two; one without has nothing to remember.
 void SimBench::circuit_sees_inputs() {
-  if (netlist_circuit_) circuit_levels(now_us());
+  if (netlist_circuit_ && netlist_circuit_->remembers()) circuit_levels(now_us());
 }
 
 void SimBench::hold_pin(int pin, bool level) {

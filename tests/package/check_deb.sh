@@ -65,4 +65,16 @@ doc=$root/usr/share/doc/tavrin
 grep -q '^License: Expat' "$doc/copyright" || fail "copyright names no Expat (MIT) licence"
 [[ -s $doc/changelog.gz ]] || fail "usr/share/doc/tavrin/changelog.gz missing"
 
-echo "check-deb: OK: $deb (${programs[*]}; manual pages, README, copyright)"
+# The example designs, and the installed kordane checking the installed adder through Yosys.
+examples=$doc/examples/circuits
+for design in adder adder-swapped adder-bcd workbench counter; do
+  [[ -s $examples/$design.v ]] || fail "usr/share/doc/tavrin/examples/circuits/$design.v missing"
+done
+if command -v yosys >/dev/null; then
+  out=$("$root/usr/bin/kordane" --check --circuit "$examples/adder.v" 2>&1) ||
+    fail "kordane --check --circuit on the installed adder.v ended with status $?: $out"
+else
+  echo "check-deb: yosys not installed, the installed adder.v not checked (the Debian package yosys brings it)"
+fi
+
+echo "check-deb: OK: $deb (${programs[*]}; manual pages, README, copyright, example circuits)"
