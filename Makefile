@@ -34,13 +34,21 @@ bench:
 	cmake --build build-bench -j $(JOBS) --target suite_bench
 	./build-bench/bench/suite_bench
 
-# The key decoder under libFuzzer (clang); FUZZ_SECONDS bounds the run.
+# The key decoder and the netlist reader under libFuzzer (clang); FUZZ_SECONDS bounds each run.
 FUZZ_SECONDS ?= 60
 fuzz:
 	mkdir -p build-fuzz/corpus
 	clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. bench/fuzz_key_decoder.cpp \
 	  platform/console/key_decoder.cpp platform/console/cp437.cpp -o build-fuzz/fuzz_key_decoder
 	./build-fuzz/fuzz_key_decoder -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus
+	mkdir -p build-fuzz/netlist-corpus
+	# The example designs' netlists to start from, where Yosys is there to write them.
+	-command -v yosys >/dev/null && for design in examples/circuits/*.v; do \
+	  yosys -q -p 'synth -auto-top -flatten; abc -g AND,OR,XOR,MUX; opt_clean' \
+	    -o build-fuzz/netlist-corpus/$$(basename $$design .v).json $$design; done
+	clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. bench/fuzz_netlist.cpp \
+	  platform/port/netlist.cpp platform/port/netlist_circuit.cpp -o build-fuzz/fuzz_netlist
+	./build-fuzz/fuzz_netlist -max_total_time=$(FUZZ_SECONDS) build-fuzz/netlist-corpus
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.hpp')

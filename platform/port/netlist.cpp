@@ -365,9 +365,8 @@ bool ModuleReader::order_gates(std::string& error) {
 std::string ModuleReader::loop_name(const std::vector<int>& driver,
                                     const std::vector<int>& waiting) const {
   const std::vector<Gate>& gates = netlist_.gates;
-  int gate = static_cast<int>(std::find_if(waiting.begin(), waiting.end(),
-                                           [](int n) { return n > 0; }) -
-                              waiting.begin());
+  int gate = static_cast<int>(
+      std::find_if(waiting.begin(), waiting.end(), [](int n) { return n > 0; }) - waiting.begin());
   std::vector<int> seen_at(gates.size(), -1);
   std::vector<int> path;
   while (seen_at[gate] < 0) {

@@ -189,6 +189,14 @@ TEST(Options, EachFieldLandsWhereTheProgramLooks) {
   EXPECT_EQ(options.operands, (std::vector<std::string>{"b.json", "-a.json"}));
   EXPECT_EQ(options.summary_options.report, "klasse.html");
 
+  // A file names a circuit of one's own; a name after it, the built-in one again.
+  ASSERT_EQ(read(kChecking, {"--circuit", "eigen.sv", "--top", "addierer_4bit"}, {}, options), "");
+  EXPECT_EQ(options.sim.circuit_file, "eigen.sv");
+  EXPECT_EQ(options.sim.top, "addierer_4bit");
+  ASSERT_EQ(read(kChecking, {"--circuit", "netz.json", "--circuit", "speed"}, {}, options), "");
+  EXPECT_EQ(options.sim.circuit_file, "");
+  EXPECT_EQ(options.sim.circuit, Circuit::speed);
+
   const Environment env{nullptr, "terminal", "fullwidth"};
   ASSERT_EQ(read(kChecking, {}, env, options), "");
   EXPECT_TRUE(options.terminal.own_palette);
@@ -280,7 +288,20 @@ TEST(Options, CommandLinesThatAreRefusedInOneLine) {
       {kChecking,
        {"--circuit", "adder-hex"},
        {},
-       "unbekannte Schaltung 'adder-hex': adder, adder-bcd, workbench, speed oder none"},
+       "unbekannte Schaltung 'adder-hex': adder, adder-bcd, workbench, speed oder none, oder "
+       "eine Datei DATEI.v, DATEI.sv oder DATEI.json"},
+      {kChecking,
+       {"--top", "adder"},
+       {},
+       "--top gilt nur mit --circuit DATEI.v, DATEI.sv oder DATEI.json"},
+      {kChecking,
+       {"--circuit", "a.v", "--top", "add;shell"},
+       {},
+       "--top erwartet den Namen eines Moduls (Buchstaben, Ziffern, _), nicht 'add;shell'"},
+      {kChecking,
+       {"--port", "raw:378", "--circuit", "a.v"},
+       {},
+       "--circuit, --top und --fault gelten nur für die simulierte Bank (--port sim)"},
       {kChecking, {"--fault", "18=1"}, {}, kBadFault},
       {kChecking, {"--fault", "swap:10,3"}, {}, kBadFault},
       {kChecking,
