@@ -1,8 +1,10 @@
 # The whole-circuit checks on the gpio backend against the circuits the player plays on the
-# gpio-sim bank: healthy boards and boards with two answer pins swapped, at the default
-# --settle auto. The player polls, and a pass of it takes longer than the backend's write and
-# read (at --settle 0 a dozen of kordane's 512 answers come too late); auto reads until the
-# answer has kept still for its window, so it waits for the player as long as it must. Each
+# gpio-sim bank: healthy boards and boards with two answer pins swapped, at --settle auto:5.
+# The player polls, and a pass of it takes longer than the backend's write and read (at
+# --settle 0 a dozen of kordane's 512 answers come too late); auto reads until the answer has
+# kept still for its window, so it waits for the player as long as it must. The window is
+# 5 ms rather than the default 1 ms: the guest is emulated on a host busy with the other tests,
+# and there the player can stall for longer than a millisecond before it answers at all. Each
 # check's duration, from its JSON report, is printed for the record.
 # First the bank and the player alone, through the libgpiod tools.
 . /bench/common.sh
@@ -59,14 +61,14 @@ board() {
   grep "^Diagnose: " /tmp/check
   sed 's/^/stderr: /' /tmp/err
 }
-board_args=""
+board_args="--settle auto:5"
 board kordane kordane 512 0 "kein Fehler" adder
 # The recording at a fixed wait: one read per exchange, so that pin 14 falls once in each
 # exercise whose result is not negative. Auto's many reads also see the player pass through
 # the states between two exercises.
 board_args="--settle 5 --record /tmp/check.vcd"
 board kordane-recorded kordane 512 0 "kein Fehler" adder
-board_args=""
+board_args="--settle auto:5"
 board kordane-swapped kordane 512 1 "Pins 12 und 13 vertauscht" adder --swap 12,13
 board mervolt mervolt 200 0 "kein Fehler" adder-bcd
 board mervolt-swapped mervolt 200 1 "Pins 12 und 13 vertauscht" adder-bcd --swap 12,13
