@@ -60,7 +60,7 @@ check "sim options on hardware from --port" "$(basename "$prog"): --circuit" \
   "$prog" --port raw:378 --fault 3=1
 # Options as getopt_long takes them: --opt=VALUE, unique abbreviations, -- ends them.
 on_terminal "--port=PORT" "/dev/parport99" "$prog" --port=ppdev:/dev/parport99
-check "an abbreviation" "$(basename "$prog"): --circuit und --fault" "$prog" --circ adder --port=raw:378
+check "an abbreviation" "$(basename "$prog"): --circuit, --top und --fault" "$prog" --circ adder --port=raw:378
 check "an ambiguous abbreviation" "mehrdeutige Angabe '--po'" "$prog" --po sim
 check "-- ends the options" "unbekannte Angabe '--help'" "$prog" -- --help
 check "a missing value" "--fault braucht eine Angabe" "$prog" --fault
