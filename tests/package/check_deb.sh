@@ -58,14 +58,18 @@ for program in "${programs[@]}"; do
   zcat "$page" | grep -c '^\.TH' >/dev/null || fail "$program.1 has no .TH line"
 done
 
+# The page on circuits of one's own, which all four programs point to.
+page=$root/usr/share/man/man5/tavrin-circuit.5.gz
+[[ -s $page ]] || fail "manual page usr/share/man/man5/tavrin-circuit.5.gz missing"
+zcat "$page" | grep -c '^\.TH TAVRIN-CIRCUIT 5' >/dev/null || fail "tavrin-circuit.5 has no .TH line"
+
 doc=$root/usr/share/doc/tavrin
 # dh_compress compresses documents over 4 kB, as policy wants, so the README may be README.md.gz.
 [[ -s $doc/README.md || -s $doc/README.md.gz ]] || fail "usr/share/doc/tavrin/README.md missing"
 [[ -s $doc/copyright ]] || fail "usr/share/doc/tavrin/copyright missing"
 grep -q '^License: Expat' "$doc/copyright" || fail "copyright names no Expat (MIT) licence"
 [[ -s $doc/changelog.gz ]] || fail "usr/share/doc/tavrin/changelog.gz missing"
-
-# The example designs, and the installed kordane checking the installed adder through Yosys.
+# The example designs (under 4 kB each, so left uncompressed), and the installed kordane checking the installed adder through Yosys.
 examples=$doc/examples/circuits
 for design in adder adder-swapped adder-bcd workbench counter; do
   [[ -s $examples/$design.v ]] || fail "usr/share/doc/tavrin/examples/circuits/$design.v missing"

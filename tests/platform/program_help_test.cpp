@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/port/circuits.hpp"
+#include "platform/port/netlist.hpp"
 #include "platform/port/port_choice.hpp"
 #include "tests/support/commands.hpp"
 
@@ -69,22 +72,112 @@ TEST(ProgramHelp, TheCheckLinesOnlyWhereTheProgramHasOne) {
   EXPECT_EQ(plain.find("--summary"), std::string::npos) << plain;
 }
 
+// The programs' manual pages, and the page on circuits of one's own that they point to.
+constexpr const char* kProgramPages[] = {"tavrin.1", "mervolt.1", "kordane.1", "portlupe.1"};
+constexpr const char* kCircuitPage = "tavrin-circuit.5";
+
+// A page as man shows it, at `width` columns, without the bold and underlining.
+std::string rendered(const std::string& page, int width, int& status) {
+  const std::string command = "MANWIDTH=" + std::to_string(width) + " man -l " + SUITE_SOURCE_DIR +
+                              "/man/" + page + " 2>/dev/null | col -b";
+  return testsupport::command_output(command, status);
+}
+
 // The manual pages as man shows them: each names every backend and every circuit of the
 // tables, so that a new entry without its documentation fails here.
 TEST(ProgramHelp, EveryManualPageNamesEveryBackendAndCircuit) {
   if (!testsupport::installed("man"))
     GTEST_SKIP() << "man (man-db) is not installed, so the manual pages cannot be rendered";
-  for (const char* page : {"tavrin", "mervolt", "kordane", "portlupe"}) {
+  for (const char* page : kProgramPages) {
     SCOPED_TRACE(page);
-    const std::string command = std::string("MANWIDTH=200 man -l ") + SUITE_SOURCE_DIR + "/man/" +
-                                page + ".1 2>/dev/null | col -b";
     int status = -1;
-    const std::string text = testsupport::command_output(command, status);
+    const std::string text = rendered(page, 200, status);
     ASSERT_EQ(status, 0);
     for (const PortBackendEntry& backend : port_backends())
       EXPECT_NE(text.find(backend.form), std::string::npos) << backend.form;
     for (const CircuitEntry& circuit : circuits())
       EXPECT_NE(text.find(circuit.name), std::string::npos) << circuit.name;
+  }
+}
+
+// Every page as man renders it for a UTF-8 terminal and in the C locale, where groff's ASCII
+// device lacks some characters (an ellipsis would vanish): nothing that groff or man warns of.
+TEST(ProgramHelp, EveryManualPageRendersWithoutWarnings) {
+  if (!testsupport::installed("man"))
+    GTEST_SKIP() << "man (man-db) is not installed, so the manual pages cannot be rendered";
+  std::vector<std::string> pages(std::begin(kProgramPages), std::end(kProgramPages));
+  pages.emplace_back(kCircuitPage);
+  for (const std::string& page : pages) {
+    for (const char* locale : {"C.UTF-8", "C"}) {
+      SCOPED_TRACE(page + " in the locale " + locale);
+      const std::string command = std::string("LC_ALL=") + locale +
+                                  " MANWIDTH=80 man --warnings -l " + SUITE_SOURCE_DIR + "/man/" +
+                                  page + " 2>&1 >/dev/null";
+      int status = -1;
+      const std::string warnings = testsupport::command_output(command, status);
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(warnings, "");
+    }
+  }
+}
+
+// Yosys's way of writing a family of cell types: "[NP]" is one letter, N or P.
+std::vector<std::string> cell_types_of(const std::string& pattern) {
+  const std::size_t open = pattern.find('[');
+  if (open == std::string::npos) return {pattern};
+  const std::size_t close = pattern.find(']', open);
+  std::vector<std::string> types;
+  for (std::size_t i = open + 1; i < close; ++i)
+    for (const std::string& rest : cell_types_of(pattern.substr(close + 1)))
+      types.push_back(pattern.substr(0, open) + pattern[i] + rest);
+  return types;
+}
+
+std::vector<std::string> cell_types_named_in(const std::string& text) {
+  static const std::regex kName(R"(\$_[A-Z]+_(?:(?:\[[A-Z0-9]+\]|[A-Z0-9])+_)?|\$[a-z]+\b)");
+  std::vector<std::string> types;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), kName);
+       it != std::sregex_iterator(); ++it)
+    for (const std::string& type : cell_types_of(it->str()))
+      types.push_back(type);
+  return types;
+}
+
+// A netlist of one cell of `type`, every input and output it could have connected.
+std::string netlist_of_one_cell(const std::string& type) {
+  return R"({"modules": {"entwurf": {"ports": {}, "cells": {"zelle": {"type": ")" + type +
+         R"(", "connections": {"A": [2], "B": [3], "S": [4], "Y": [5], "C": [6], "D": [7],
+         "Q": [8], "R": [9], "E": [10]}}}}}})";
+}
+
+// The cells the circuit page names, as man shows them: those its section ZELLEN lists the
+// netlist reader of the programs takes, those it names after "Jede andere Zelle wird
+// abgewiesen" it refuses, each with the type in its one line.
+TEST(ProgramHelp, TheCircuitPageNamesTheCellsAsTheNetlistReaderTakesThem) {
+  if (!testsupport::installed("man"))
+    GTEST_SKIP() << "man (man-db) is not installed, so the manual pages cannot be rendered";
+  int status = -1;
+  const std::string text = rendered(kCircuitPage, 200, status);
+  ASSERT_EQ(status, 0);
+  const std::size_t cells = text.find("\nZELLEN\n");
+  const std::size_t others = text.find("Jede andere Zelle wird abgewiesen", cells);
+  const std::size_t end = text.find("\nDAS OBERSTE MODUL", others);
+  ASSERT_NE(cells, std::string::npos) << text;
+  ASSERT_NE(others, std::string::npos) << text;
+  ASSERT_NE(end, std::string::npos) << text;
+
+  const std::vector<std::string> taken = cell_types_named_in(text.substr(cells, others - cells));
+  const std::vector<std::string> refused = cell_types_named_in(text.substr(others, end - others));
+  EXPECT_FALSE(taken.empty());
+  EXPECT_FALSE(refused.empty());
+  for (const std::string& type : taken) {
+    std::string error;
+    EXPECT_TRUE(read_netlist(netlist_of_one_cell(type), "", error)) << type << ": " << error;
+  }
+  for (const std::string& type : refused) {
+    std::string error;
+    EXPECT_FALSE(read_netlist(netlist_of_one_cell(type), "", error)) << type;
+    EXPECT_NE(error.find("'" + type + "'"), std::string::npos) << error;
   }
 }
 
