@@ -166,5 +166,21 @@ TEST_F(CircuitFile, VerilogThatYosysRefusesOrCannotPlaceIsOneLine) {
   EXPECT_TRUE(load_circuit_file(two, "two", error)) << error;
 }
 
+TEST_F(CircuitFile, SystemVerilogIsReadAsSuch) {
+  require_yosys();
+  const std::string sv = write("not.sv",
+                               "module inverter(input logic p02_a, output logic p10_y);\n"
+                               "  always_comb p10_y = ~p02_a;\nendmodule\n");
+  std::string error;
+  auto netlist = load_circuit_file(sv, "", error);
+  ASSERT_TRUE(netlist) << error;
+  SimBench bench(Circuit::none, frozen_clock);
+  bench.plug_in(netlist);
+  bench.write(Reg::data, 0x00);
+  EXPECT_TRUE(bench.pin_level(10));
+  bench.write(Reg::data, 0x01);
+  EXPECT_FALSE(bench.pin_level(10));
+}
+
 }  // namespace
 }  // namespace platform
