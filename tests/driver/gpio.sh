@@ -69,15 +69,7 @@ case $case_name in
   tavrin-6)
     # Item 6, the adder test, 7 + 5 on the workbench circuit.
     boot_console program "$port" bench.circuit=workbench
-    wait_for ">>>>>>>>>>>>>  MyTavrin  V1.0  <<<<<<<<<<<"
-    send_keys Space
-    wait_for "0.ENDE"
-    tavrin_adds_7_and_5
-    send_keys x
-    wait_for "7 + 5  =      12"
-    send_keys x
-    send_keys y
-    wait_for "╚════════>6<════════╝"
+    tavrin_start_adds_7_and_5_to_12
     send_keys 0 Enter
     expect_end 1
     ;;

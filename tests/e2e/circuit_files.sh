@@ -43,15 +43,7 @@ fehlt – oder eine Netzliste, die Yosys anderswo schrieb: --circuit DATEI.json"
 
 # tavrin's adder test on the workbench design: 7 + 5 = 12.
 e2e_start 80 25 "$tavrin" --circuit "$examples/workbench.v"
-wait_for ">>>>>>>>>>>>>  MyTavrin  V1.0  <<<<<<<<<<<"
-send_keys Space
-wait_for "0.ENDE"
-tavrin_adds_7_and_5
-send_keys x
-wait_for "7 + 5  =      12"
-send_keys x
-send_keys y
-wait_for "╚════════>6<════════╝"
+tavrin_start_adds_7_and_5_to_12
 send_keys 0 Enter
 wait_for_exit 1
 

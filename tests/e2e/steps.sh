@@ -16,6 +16,20 @@ tavrin_adds_7_and_5() {
   wait_for "A:7 B:5 ZSAB:75 D:117 VZ:1  PORT:378"
 }
 
+# tavrin from its start: past the about box, item 6 with 7 + 5, its answer 12, and back in
+# the menu on item 6.
+tavrin_start_adds_7_and_5_to_12() {
+  wait_for ">>>>>>>>>>>>>  MyTavrin  V1.0  <<<<<<<<<<<"
+  send_keys Space
+  wait_for "0.ENDE"
+  tavrin_adds_7_and_5
+  send_keys x
+  wait_for "7 + 5  =      12"
+  send_keys x
+  send_keys y
+  wait_for "╚════════>6<════════╝"
+}
+
 # mervolt from its first exercise: A = 3 (Up three times), plus, B = 4 (typed), up to the line
 # of the data sent.
 mervolt_adds_3_and_4() {
