@@ -1,12 +1,16 @@
 // The summary over a class's reports, on reports the check itself renders: the order of the
-// rows, a report that lacks what the summary shows, and text from a report that must neither
-// steer a terminal nor break the page. The files, the page in a parser and the CSV in a reader
+// rows, a report that lacks what the summary shows, text from a report that must neither
+// steer a terminal nor break the page, and a label that begins with a quote in the CSV as
+// python3's csv module reads it. The files, the page in a parser and the whole CSV in a reader
 // are the end-to-end test's (tests/e2e/class_summary.sh).
 #include "circuitcheck/class_summary.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -14,6 +18,7 @@
 #include "circuitcheck/diagnosis.hpp"
 #include "circuitcheck/reports.hpp"
 #include "tests/circuitcheck/simulated_boards.hpp"
+#include "tests/support/commands.hpp"
 
 namespace circuitcheck {
 namespace {
@@ -145,6 +150,24 @@ TEST(ClassSummary, TextFromAReportStaysText) {
                       "1m\nB</a>"),
             std::string::npos)
       << page;
+}
+
+// A label that begins with a quote comes back whole from python3's csv module.
+TEST(ClassSummary, ACsvReaderGetsALabelThatBeginsWithAQuote) {
+  if (!testsupport::installed("python3")) GTEST_SKIP() << "python3 fehlt";
+  ClassSummary summary;
+  summary.rows.push_back(parsed(json_report({Circuit::adder}, "\"A\" B")));
+  const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "klasse.csv";
+  std::ofstream(path, std::ios::binary) << render_summary_csv(summary);
+  int status = 0;
+  const std::string label = testsupport::command_output(
+      "python3 -c 'import csv, sys; print(next(csv.DictReader(open(sys.argv[1], newline=\"\", "
+      "encoding=\"utf-8\")))[\"label\"], end=\"\")' " +
+          path,
+      status);
+  std::remove(path.c_str());
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(label, "\"A\" B");
 }
 
 }  // namespace

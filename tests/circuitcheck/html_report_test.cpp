@@ -155,5 +155,19 @@ TEST(HtmlReport, Html5libReadsThePageStrictlyWithTheLabelTheDiagnosisAndTheWrong
   }
 }
 
+// A marked pin's role beside the connector is marked too; an unmarked pin's is not.
+TEST(HtmlReport, AMarkedPinsRoleCarriesTheMark) {
+  const CheckResult result = check_board(kordane::check_wiring(), {Circuit::adder, {{12, false}}});
+  platform::CheckFacts facts;
+  facts.program = "kordane";
+  const std::string page = html_report(result, diagnose(result), facts);
+  const auto group = [&page](int pin) {
+    const std::size_t at = page.find("<g id=\"pin-" + std::to_string(pin) + "\"");
+    return at == std::string::npos ? "" : page.substr(at, page.find("</g>", at) - at);
+  };
+  EXPECT_NE(group(12).find("class=\"role marked\""), std::string::npos) << group(12);
+  EXPECT_NE(group(13).find("class=\"role\""), std::string::npos) << group(13);
+}
+
 }  // namespace
 }  // namespace circuitcheck

@@ -304,6 +304,7 @@ TEST(Options, CommandLinesThatAreRefusedInOneLine) {
        "--circuit, --top und --fault gelten nur für die simulierte Bank (--port sim)"},
       {kChecking, {"--fault", "18=1"}, {}, kBadFault},
       {kChecking, {"--fault", "swap:10,3"}, {}, kBadFault},
+      {kChecking, {"--fault", "swap:12,12"}, {}, kBadFault},
       {kChecking,
        {"--wide-text", "narrow"},
        {},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -164,6 +165,20 @@ TEST_F(CircuitFile, VerilogThatYosysRefusesOrCannotPlaceIsOneLine) {
   }
   std::string error;
   EXPECT_TRUE(load_circuit_file(two, "two", error)) << error;
+}
+
+TEST_F(CircuitFile, AYosysFailingWithoutAnErrorLineIsNamedByItsFirstLine) {
+  // A yosys of this test's own, first on PATH: two lines on its error stream, status 1.
+  const std::string yosys =
+      write("yosys", "#!/bin/sh\nprintf 'erste Zeile\\nzweite Zeile\\n' >&2\nexit 1\n");
+  ASSERT_EQ(chmod(yosys.c_str(), 0755), 0);
+  const std::string design = write("a.v", "module a(input p02_a, output p10_y); endmodule\n");
+  const std::string path = getenv("PATH");
+  setenv("PATH", (folder_ + ":" + path).c_str(), 1);
+  std::string error;
+  EXPECT_FALSE(load_circuit_file(design, "", error));
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(error, "Yosys kann '" + design + "' nicht übersetzen: erste Zeile");
 }
 
 TEST_F(CircuitFile, SystemVerilogIsReadAsSuch) {

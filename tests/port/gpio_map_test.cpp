@@ -117,14 +117,21 @@ TEST(GpioMap, ResolvesNamesAndOffsetsOnTheChipOrRefuses) {
        "Pin 4: " + chip +
            " hat keine Leitung GPIO99 (Leitungen 0..19) – die Namen der Leitungen "
            "zeigt gpioinfo (Paket gpiod)"},
-      {"offset beyond the chip",
-       with({{9, {40, ""}}}),
+      {"an offset just beyond the chip",
+       with({{9, {20, ""}}}),
        false,
        20,
        {},
        "Pin 9: " + chip +
-           " hat keine Leitung 40 (Leitungen 0..19) – die Namen der Leitungen "
+           " hat keine Leitung 20 (Leitungen 0..19) – die Namen der Leitungen "
            "zeigt gpioinfo (Paket gpiod)"},
+      {"one line for two neighbouring pins",
+       with({{17, {15, ""}}}),
+       false,
+       20,
+       {},
+       "Pin 16 und Pin 17 liegen beide auf Leitung 15 von " + chip +
+           " – jede Leitung nur einem Pin geben"},
       {"one line for two pins, by offset and by name",
        with({{12, {std::nullopt, "L5"}}}),
        false,

@@ -56,6 +56,8 @@ TEST(Netlist, RefusesWhatTheBenchCannotEvaluateInOneLine) {
       {"pin 26", module_json(port("p26_x", "input", "2")), "", "Port 'p26_x' nennt keinen Pin"},
       {"a ground pin", module_json(port("p20_gnd", "input", "2")), "",
        "Port 'p20_gnd': Pin 20 ist Masse – Signale liegen an 1 bis 17"},
+      {"the last ground pin", module_json(port("p25_x", "input", "2")), "",
+       "Port 'p25_x': Pin 25 ist Masse"},
       {"an output on a data pin", module_json(a + "," + port("p03_y", "output", "2")), "",
        "Port 'p03_y' treibt Pin 3, eine Datenleitung, die der PC treibt"},
       {"two outputs on one pin",
@@ -98,6 +100,19 @@ TEST(Netlist, RefusesWhatTheBenchCannotEvaluateInOneLine) {
     EXPECT_FALSE(read_netlist(c.json, c.top, error));
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
+}
+
+TEST(Netlist, AControlPinMayBeReadAndDriven) {
+  // Open collector: the circuit reads back the line it lets go of or pulls low.
+  for (const char* pin : {"01", "14", "16", "17"}) {
+    SCOPED_TRACE(pin);
+    const std::string p = std::string("p") + pin;
+    std::string error;
+    EXPECT_TRUE(read_netlist(
+        module_json(port(p + "_in", "input", "2") + "," + port(p + "_out", "output", "2")), "",
+        error))
+        << error;
   }
 }
 
@@ -146,6 +161,20 @@ TEST(Netlist, GatesAnswerOnTheStatusPinsAndOpenCollectorOnTheControlPins) {
   bench.write(Reg::data, 0x01);
   bench.write(Reg::control, 0x04 | 0x02);  // control bit 1 (inverted): pin 14 low
   EXPECT_FALSE(bench.pin_level(14));
+}
+
+TEST(Netlist, GatesRunInSignalOrderWhateverTheirNames) {
+  // Pin 2 through four inverters to pin 10; the names sort against the signal: "d" reads the
+  // pin, "a" drives the output. Each look at a pin evaluates once.
+  const std::string cells = cell("a", "$_NOT_", R"("A": [5], "Y": [6])") + "," +
+                            cell("b", "$_NOT_", R"("A": [4], "Y": [5])") + "," +
+                            cell("c", "$_NOT_", R"("A": [3], "Y": [4])") + "," +
+                            cell("d", "$_NOT_", R"("A": [2], "Y": [3])");
+  PluggedBench plugged(
+      module_json(port("p02_in", "input", "2") + "," + port("p10_out", "output", "6"), cells));
+  EXPECT_FALSE(plugged.bench.pin_level(10));
+  plugged.bench.write(Reg::data, 0x01);
+  EXPECT_TRUE(plugged.bench.pin_level(10));
 }
 
 TEST(Netlist, AnInputReadsAControlLineAsThePcAndTheFaultsMakeIt) {
