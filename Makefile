@@ -29,6 +29,15 @@ test-release:
 	cmake --build build-release -j $(JOBS)
 	ctest --test-dir build-release --output-on-failure -j $(JOBS)
 
+# The sanitized suite beside a CPU hog on every core (stress-ng): one whole run, then the
+# end-to-end and driver tests LOAD_RUNS times more; each run's failures and a closing line.
+LOAD_RUNS ?= 3
+.PHONY: test-under-load
+test-under-load:
+	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DSUITE_SANITIZE=ON -DSUITE_WERROR=ON
+	cmake --build build-test -j $(JOBS)
+	bash tests/support/under_load.sh build-test $(LOAD_RUNS) $(JOBS)
+
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSUITE_BENCH=ON
 	cmake --build build-bench -j $(JOBS) --target suite_bench

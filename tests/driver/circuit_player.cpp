@@ -4,12 +4,19 @@
 // and pin 1 (sim_gpioK/value), hands them to the simulated bench's own CIRCUIT, and plays the
 // answer as the lines' pulls (sim_gpioK/pull): a status pin's level, and on an open-collector
 // control pin pull-down where the circuit sinks it, else the port's pull-up. --swap P,Q plays
-// a faulty board with the answer pins P and Q exchanged. Runs until it is killed, in a tight
-// loop, so that a check without settle time still reads the answer.
+// a faulty board with the answer pins P and Q exchanged. Runs until it is killed.
 // gpio-sim applies a pull only when it is written: a line the port drove low and then released
 // keeps reading low. A resistor would pull it up again, so a control line whose level is not
 // the one played gets its pull written again.
+// The player answers within a period of its own, whatever else the guest runs: it wakes every
+// kPeriodNs as a real-time task, which takes the CPU from the program under test at once, plays
+// the answer and sleeps again; a pass costs a fraction of the period, so the program keeps
+// most of the CPU. The guest's clock follows its executed instructions (QEMU's -icount), so
+// that period, and with it every answer time the program sees, is the same on an idle host and
+// on a loaded one.
 #include <fcntl.h>
+#include <sched.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -72,6 +79,8 @@ bool read_level(int fd, int pin) {
   return text[0] == '1';
 }
 
+constexpr long kPeriodNs = 1'000'000;
+
 uint64_t now_ms() {
   using namespace std::chrono;
   return static_cast<uint64_t>(
@@ -110,8 +119,17 @@ int main(int argc, char** argv) {
     if (pull_fd[pin] < 0) return 1;
   }
 
+  sched_param priority{};
+  priority.sched_priority = 50;
+  if (sched_setscheduler(0, SCHED_FIFO, &priority) != 0) {
+    std::fprintf(stderr, "circuit_player: no real-time priority: %s\n",
+                 platform::os_error_text(errno).c_str());
+    return 1;
+  }
   const platform::CircuitEntry& entry = platform::circuit_entry(*circuit);
   for (;;) {
+    const timespec period{0, kPeriodNs};
+    nanosleep(&period, nullptr);
     platform::CircuitInputs in{0, read_level(value_fd[1], 1), now_ms()};
     for (int i = 0; i < kDataPins; ++i)
       if (read_level(value_fd[platform::connector::kFirstDataPin + i], i + 2))

@@ -9,7 +9,9 @@ report
 # One section per driver set, split at the "=====" headings.
 section() { report | awk -v n="$1" '/^=====/ { i++ } i == n'; }
 expect() { # expect SECTION TEXT
-  section "$1" | grep -qF -- "$2" || fail "section $1 lacks '$2'"
+  local text
+  text=$(section "$1")
+  grep -qF -- "$2" <<<"$text" || fail "section $1 lacks '$2'"
 }
 for s in 1 2; do
   expect "$s" "parport0: PC-style at 0x378"

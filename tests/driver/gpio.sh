@@ -2,8 +2,9 @@
 # The gpio backend on the kernel's GPIO simulator: gpio-sim (built from Debian's kernel
 # source) gives the guest a bank of 17 lines labelled bench-port; the circuit player plays
 # the simulated bench's circuits on it from outside. CASE: portlupe, kordane, mervolt,
-# tavrin-6, tavrin-7 (a program on the guest's console, driven from a host terminal), checks
-# (--check of kordane and mervolt, healthy and swapped, and --record read by sigrok-cli) or
+# tavrin-6, tavrin-7 (a program on the guest's console, driven from a host terminal),
+# checks-kordane and checks-mervolt (the program's --check, healthy and swapped; kordane's
+# also with --record, read by sigrok-cli) or
 # refusals (the starts the backend refuses, and --ports).
 source "$(dirname "$0")/lib.sh"
 # The key sequences the end-to-end tests type as well.
@@ -99,14 +100,21 @@ case $case_name in
     send_keys 0 Enter
     expect_end 1
     ;;
-  checks)
-    command -v sigrok-cli >/dev/null ||
-      skip "sigrok-cli not found; the Debian package sigrok-cli brings it"
-    boot_batch gpio_checks 170
+  checks-kordane | checks-mervolt)
+    program=${case_name#checks-}
+    expected=8 # 2 checks of 4 results
+    if [[ $program == kordane ]]; then
+      command -v sigrok-cli >/dev/null ||
+        skip "sigrok-cli not found; the Debian package sigrok-cli brings it"
+      expected=14 # the player twice, 3 checks of 4
+    fi
+    boot_batch gpio_checks 280 "bench.checks=$program"
     report | grep -v '^[01x#$]' || true
+    report_has -x "cases done" || fail "the guest did not run every case"
     results=$(report | grep -E '^(ok|not ok) ')
-    (($(wc -l <<<"$results") == 22)) || fail "expected 22 results (the player twice, 5 checks of 4)"
+    (($(wc -l <<<"$results") == expected)) || fail "expected $expected results"
     ! grep -q '^not ok' <<<"$results" || fail "checks failed: $(grep '^not ok' <<<"$results")"
+    [[ $program == kordane ]] || { echo "gpio $case_name ok"; exit 0; }
     # The healthy check's recording as sigrok-cli reads it: the 17 pins by name, and pin 14
     # pulled low by the adder in each of the 392 exercises whose result is not negative.
     report_file check.vcd >"$DRIVER_DIR/check.vcd"
@@ -122,7 +130,7 @@ case $case_name in
   refusals)
     boot_batch gpio_refusals 170
     report | grep -v '^@@'
-    report | grep -qx "cases done" || fail "the guest did not run every case"
+    report_has -x "cases done" || fail "the guest did not run every case"
     results=$(report | grep -E '^(ok|not ok) ')
     (($(wc -l <<<"$results") == 18)) || fail "expected 18 results (6 cases for 3 programs)"
     ! grep -q '^not ok' <<<"$results" || fail "refusals failed: $(grep '^not ok' <<<"$results")"
@@ -133,7 +141,7 @@ case $case_name in
     for listing in "ports 0 17 erreichbar mit --port gpio:bench-port" \
       "ports-gpio 0 17 erreichbar mit --port gpio:bench-port" "ports-busy 1 16 'gpioset'"; do
       read -r name status free expected <<<"$listing"
-      report | grep -qx "$name status $status" || fail "--ports ($name) did not end with status $status"
+      report_has -x "$name status $status" || fail "--ports ($name) did not end with status $status"
       text=$(report_file "$name")
       for word in gpiochip0 bench-port 17 "$free"; do
         grep -qw -- "$word" <<<"$text" || fail "--ports ($name) lacks '$word': $text"

@@ -84,7 +84,7 @@ driver_kernel() {
     dpkg-deb -f "$work"/*.deb Version >"$work/out/version"
     local module found
     for module in "${DRIVER_MODULES[@]}"; do
-      found=$(find "$work/x/lib/modules" -name "$module.ko*" | head -n 1)
+      found=$(find "$work/x/lib/modules" -name "$module.ko*" -print -quit)
       [[ -n $found ]] || fail "$package has no module $module"
       # busybox insmod loads plain modules only.
       case $found in
@@ -199,7 +199,7 @@ driver_image() {
     # The serial console's terminal (the host's tmux) and the text console's.
     local entry terminfo
     for entry in tmux-256color linux; do
-      terminfo=$(find /usr/share/terminfo /lib/terminfo -name "$entry" 2>/dev/null | head -n 1)
+      terminfo=$(find /usr/share/terminfo /lib/terminfo -name "$entry" -print -quit 2>/dev/null)
       [[ -n $terminfo ]] || fail "no terminfo entry $entry on the host"
       mkdir -p "$root/usr/share/terminfo/${entry:0:1}"
       cp "$terminfo" "$root/usr/share/terminfo/${entry:0:1}/"
@@ -220,8 +220,8 @@ driver_image() {
 # driver_prepare BUILD_DIR BINARY... -- ARGS...: everything a boot needs, and a fresh
 # directory of this test's own (DRIVER_DIR) for the console log, the report and the monitor
 # socket. The words after "--" are left in DRIVER_ARGS. With DRIVER_GPIO=1, a guest with
-# gpio-sim and the libgpiod tools, in an initramfs of its own (BUILD_DIR/gpio), and two CPUs:
-# the circuit player keeps one busy.
+# gpio-sim and the libgpiod tools, in an initramfs of its own (BUILD_DIR/gpio), on a clock of
+# its own (DRIVER_ICOUNT).
 driver_prepare() {
   local build=$1 binaries=()
   shift
@@ -241,7 +241,11 @@ driver_prepare() {
     done
     driver_gpio_sim
     build=$build/gpio
-    DRIVER_SMP=2
+    # The guest's clock counts its instructions (4 ns each), and jumps over the time it
+    # idles: what the program under test and the circuit player see of each other's timing
+    # is then the same on a loaded host as on an idle one. QEMU 7.2 does not bring up a
+    # second CPU under -icount; the player needs none, as it sleeps between its passes.
+    DRIVER_ICOUNT=shift=2,sleep=off
   fi
   driver_image "$build" "${binaries[@]}"
   # Under TMPDIR rather than the build tree: the monitor socket's path must stay short.
@@ -264,7 +268,8 @@ driver_cleanup() {
 qemu_command() {
   local scenario=$1 serial0=$2
   shift 2
-  QEMU=(qemu-system-x86_64 -M pc -accel tcg -smp "${DRIVER_SMP:-1}" -m 512 -nodefaults
+  QEMU=(qemu-system-x86_64 -M pc -accel tcg -smp 1 -m 512 -nodefaults
+    ${DRIVER_ICOUNT:+-icount "$DRIVER_ICOUNT"}
     -vga "${DRIVER_VGA:-none}"
     -display none -no-reboot -kernel "$DRIVER_KERNEL/vmlinuz" -initrd "$DRIVER_IMAGE"
     -append "console=ttyS0 quiet panic=-1 bench=$scenario $*"
@@ -285,6 +290,14 @@ boot_batch() {
 }
 
 report() { tr -d '\r' <"$DRIVER_DIR/report"; }
+# report_has GREP-ARGS...: whether a line of the guest's report matches. The report is taken
+# whole before it is searched, so that a search that stops at its first match cannot cut the
+# reading short.
+report_has() {
+  local text
+  text=$(report)
+  grep -q "$@" <<<"$text"
+}
 
 # boot_console SCENARIO [KERNEL-ARGS...]: boots the guest in an 80x25 tmux terminal on the
 # host, which is the guest's console ttyS0; keys go in with send_keys, the screen comes back
@@ -329,7 +342,7 @@ wait_for() {
       grep -qF -- "$text" <<<"$screen" || missing=$text
     done
     [[ -z $missing ]] && return 0
-    report | grep -q '^BENCH-END' && break
+    report_has '^BENCH-END' && break
     sleep 0.1
   done
   echo "--- screen ---" >&2
@@ -345,7 +358,7 @@ expect_end() {
   local statuses errors
   statuses=$(report | sed -n 's/^status //p' | sort -u)
   [[ $statuses == "$1" ]] || fail "expected status $1, the program ended with: $statuses"
-  report | grep -qx "stty kept" || fail "terminal settings changed"
+  report_has -x "stty kept" || fail "terminal settings changed"
   errors=$(report | sed -n 's/^stderr: //p')
   [[ -z ${2:-} ]] || errors=$(grep -Ev -- "$2" <<<"$errors" || true)
   [[ -z $errors ]] || fail "standard error: $errors"
@@ -370,7 +383,7 @@ report_file() {
 wait_report() {
   local i
   for ((i = 0; i < 600; i++)); do
-    if report | grep -q -- "^$1"; then return 0; fi
+    if report_has -- "^$1"; then return 0; fi
     sleep 0.1
   done
   fail "the guest did not report '$1': $(report)"

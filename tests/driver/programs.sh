@@ -22,8 +22,9 @@ program_end() {
   if [[ $port == ppdev:* ]]; then
     local warning="^$program: /dev/parport0: .*Pin 14"
     wait_report "BENCH-END"
-    report | sed -n 's/^stderr: //p' | grep -qE -- "$warning" ||
-      fail "no warning about ppdev on standard error"
+    local errors
+    errors=$(report | sed -n 's/^stderr: //p')
+    grep -qE -- "$warning" <<<"$errors" || fail "no warning about ppdev on standard error"
     expect_end "$1" "$warning"
   else
     expect_end "$1"

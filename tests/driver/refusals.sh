@@ -8,7 +8,7 @@ source "$(dirname "$0")/lib.sh"
 driver_prepare "$@"
 boot_batch refusals 150
 report
-report | grep -qx "cases done" || fail "the guest did not run every case"
+report_has -x "cases done" || fail "the guest did not run every case"
 results=$(report | grep -E '^(ok|not ok) ')
 (($(wc -l <<<"$results") == 42)) ||
   fail "expected 42 results (9 cases for 3 programs, a pin check, 4 listings of 2, 2 checks of 3)"
@@ -16,5 +16,6 @@ results=$(report | grep -E '^(ok|not ok) ')
 # Anything on the console between a case's markers was drawn by the program.
 drawn=$(console_drawn)
 [[ -z $drawn ]] || fail "programs drew on their terminal: $drawn"
-grep -c '^@@ end' "$DRIVER_DIR/console.log" | grep -qx 27 || fail "console markers missing"
+markers=$(grep -c '^@@ end' "$DRIVER_DIR/console.log")
+((markers == 27)) || fail "console markers missing: $markers of 27"
 echo "refusals ok"

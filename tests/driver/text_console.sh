@@ -36,10 +36,10 @@ while :; do
   done
   sleep 0.1
 done
-report | grep -q '^BENCH-END 0' || fail "the guest's scenario failed"
-report | grep -qx "status tavrin 1" || fail "tavrin did not end with status 1 (item 0)"
-report | grep -qx "status mervolt 0" || fail "mervolt did not end with status 0"
-! report | grep -q '^stderr ' || fail "standard error: $(report | grep '^stderr ')"
+report_has '^BENCH-END 0' || fail "the guest's scenario failed"
+report_has -x "status tavrin 1" || fail "tavrin did not end with status 1 (item 0)"
+report_has -x "status mervolt 0" || fail "mervolt did not end with status 0"
+! report_has '^stderr ' || fail "standard error: $(report | grep '^stderr ')"
 read -r cols rows < <(report | sed -n 's/^size //p')
 [[ -n $rows ]] || fail "the guest did not report the console's size"
 
@@ -68,7 +68,8 @@ check() { # check WHAT CONDITION...
 has() { [[ $1 =~ (^|, )[0-9A-F]{6}\ $2\ [0-9]+ ]]; }
 only() { [[ $1 =~ ^[0-9A-F]{6}\ $2\ [0-9]+$ ]]; }
 
-"$cells" "$DRIVER_DIR/menu.ppm" "$cols" "$rows" | head -n 1 | sed "s/^/$cols x $rows console, /"
+first_row=$("$cells" "$DRIVER_DIR/menu.ppm" "$cols" "$rows")
+echo "$cols x $rows console, ${first_row%%$'\n'*}"
 
 # The desktop: ▒ in white on blue over the first rows of the menu screen.
 desktop=$(colours "$(cell menu 1 1)")

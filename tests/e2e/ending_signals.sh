@@ -33,7 +33,8 @@ wait_for "Bezeichnung"
 for signal in HUP USR1 RTMIN; do
   kill -"$signal" "$(program_pid)"
 done
-sleep 0.3
+wait_settled
+[[ ! -s $E2E_DIR/status ]] || fail "an ignored signal ended the program"
 expect_screen "Bezeichnung"
 send_keys q
 wait_for_exit 0

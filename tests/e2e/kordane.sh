@@ -11,9 +11,10 @@ wait_for "Die richtige Antwort ist:7"
 expect_screen "A:3   B:4  ZSAB:43  VZ:1  PORT:378"
 row=$(screen_text | sed -n 13p | cut -c35-40)
 [[ $row == "3+4=+7" ]] || fail "row 13 reads '$row', expected '3+4=+7'"
+read_so_far=$(bytes_read)
 send_keys a
-# holsim took that key; the program now waits for one more before the monitor.
-sleep 0.3
+# holsim takes that key; the program then waits for one more before the monitor.
+wait_settled "$read_so_far"
 expect_no_screen "Bezeichnung"
 expect_screen "3+4=+7"
 send_keys b

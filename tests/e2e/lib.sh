@@ -46,6 +46,13 @@ SCRIPT
 }
 
 screen_text() { tmux -L "$E2E_SOCKET" capture-pane -p -t main; }
+# screen_has TEXT: whether the screen shows TEXT now. The screen is taken whole before it is
+# searched: a search that stops at the first match must not cut its producer off.
+screen_has() {
+  local screen
+  screen=$(screen_text) || return 1
+  [[ $screen == *"$1"* ]]
+}
 # The screen with its colours and attributes as SGR sequences.
 screen_colors() { tmux -L "$E2E_SOCKET" capture-pane -e -p -t main; }
 
@@ -55,7 +62,7 @@ send_keys() { tmux -L "$E2E_SOCKET" send-keys -t main "$@"; }
 screen_shows() {
   local i
   for ((i = 0; i < $2; i++)); do
-    if screen_text | grep -qF -- "$1"; then return 0; fi
+    screen_has "$1" && return 0
     sleep 0.1
   done
   return 1
@@ -67,7 +74,7 @@ wait_for() { screen_shows "$1" 100 || fail "'$1' did not appear"; }
 # expect_screen TEXT: the text is on the screen. The terminal library sends one update in
 # several writes and tmux may show the screen between them, so it is given 2 s to settle.
 expect_screen() { screen_shows "$1" 20 || fail "screen lacks '$1'"; }
-expect_no_screen() { ! screen_text | grep -qF -- "$1" || fail "screen shows '$1'"; }
+expect_no_screen() { ! screen_has "$1" || fail "screen shows '$1'"; }
 
 # kordane_exchange A OP B: types one exchange at kordane's three prompts, each key once its
 # prompt shows.
@@ -98,7 +105,53 @@ wait_for_exit() {
 
 # The process id of the program running in the terminal.
 program_pid() {
-  local shell_pid
+  local shell_pid children
   shell_pid=$(tmux -L "$E2E_SOCKET" display -p -t main '#{pane_pid}')
-  pgrep -P "$shell_pid" | head -n 1
+  children=$(pgrep -P "$shell_pid")
+  echo "${children%%$'\n'*}"
+}
+
+# bytes_read: how many bytes the program has read so far (its terminal's keys among them).
+bytes_read() { awk '$1 == "rchar:" { print $2 }' "/proc/$(program_pid)/io"; }
+
+# wait_settled [BYTES]: waits up to 10 s until the program has dealt with everything it was
+# sent and waits again: more than BYTES read (when given), no key left in its terminal's input,
+# no output that tmux has not taken, no signal pending, and the process asleep. What the
+# program did about the keys or signals is then on the screen, or the program has ended.
+wait_settled() {
+  local i pid state pending
+  command -v python3 >/dev/null || {
+    echo "SKIP: python3 not found; it looks at the terminal's queues (Debian package python3)"
+    exit 77
+  }
+  for ((i = 0; i < 100; i++)); do
+    [[ -s $E2E_DIR/status ]] && return 0
+    pid=$(program_pid)
+    if [[ -n $pid ]] && { [[ -z ${1:-} ]] || (($(bytes_read) > $1)); }; then
+      state=$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null || true)
+      pending=$(awk '$1 == "SigPnd:" || $1 == "ShdPnd:" { printf "%s", $2 }' \
+        "/proc/$pid/status" 2>/dev/null || true)
+      if [[ $state == S && $pending =~ ^0+$ ]] && [[ $(terminal_queues) == "0 0" ]]; then
+        return 0
+      fi
+    fi
+    sleep 0.1
+  done
+  fail "the program did not settle"
+}
+
+# terminal_queues: the bytes waiting in the pane's terminal: typed and not yet read by the
+# program, written and not yet read by tmux.
+terminal_queues() {
+  python3 - "$(tmux -L "$E2E_SOCKET" display -p -t main '#{pane_tty}')" <<'PYTHON'
+import array, fcntl, os, sys, termios
+
+fd = os.open(sys.argv[1], os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+queues = []
+for request in (termios.FIONREAD, termios.TIOCOUTQ):
+    count = array.array("i", [0])
+    fcntl.ioctl(fd, request, count)
+    queues.append(str(count[0]))
+print(" ".join(queues))
+PYTHON
 }

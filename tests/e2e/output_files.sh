@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # What the check writes goes where it belongs and nowhere else, with no terminal: closed
-# standard descriptors, a report that is only ever whole, a planted link, a full disk, one file
-# named twice, a FIFO, output that cannot be written, and the small refusals of the command
-# line. The program is kordane or mervolt.
+# standard descriptors, a report that is only ever whole, a folder without unnamed files, a
+# planted link, a full disk, one file named twice, a FIFO, output that cannot be written, and
+# the small refusals of the command line. Arguments: the program, kordane or mervolt, and the
+# library no_tmpfile.
 set -uo pipefail
 prog=$1
+no_tmpfile=$(realpath "$2")
 name=$(basename "$prog")
 tmp=$(mktemp -d)
 trap '[[ -n ${small:-} ]] && umount "$small" 2>/dev/null; rm -rf "$tmp"' EXIT
@@ -42,7 +44,7 @@ for closed in '2>&-' '1>&-' '0<&-'; do
   eval "\"$prog\" --check --settle 0 --port raw:378:$ports --report /nonexistent/r.tap $closed" \
     >/dev/null 2>&1
   [[ $(tr -d '\0' <"$ports" | wc -c) == 0 ]] ||
-    fail "with $closed the refusal went into the port file: $(tr -d '\0' <"$ports" | head -c 80)"
+    fail "with $closed the refusal went into the port file: $(tr -d '\0' <"$ports" | cut -c 1-80)"
   eval "\"$prog\" --check --settle 0 --record $tmp/r.vcd --report /nonexistent/r.tap $closed" \
     >/dev/null 2>&1
   [[ ! -s $tmp/r.vcd ]] || ! grep -q 'Bericht' "$tmp/r.vcd" ||
@@ -50,7 +52,7 @@ for closed in '2>&-' '1>&-' '0<&-'; do
   eval "\"$prog\" --check --settle 0 --port raw:378:$ports --record $tmp/r.vcd $closed" \
     >/dev/null 2>&1
   grep -qE '^(\$|#|[01bx])' "$tmp/r.vcd" && ! grep -qvE '^(\$|#|[01][!-~]+$|b|  |\s*$)' "$tmp/r.vcd" ||
-    fail "with $closed the recording holds more than its records: $(grep -vE '^(\$|#|[01])' "$tmp/r.vcd" | head -n 3)"
+    fail "with $closed the recording holds more than its records: $(grep -vE '^(\$|#|[01])' "$tmp/r.vcd" | sed -n 1,3p)"
   outside=$(od -An -tx1 -v "$ports" | tr -s ' \n' ' ' | wc -w)
   [[ $outside == 65536 ]] || fail "the port file changed size"
   [[ $(tr -d '\0' < <(head -c $((0x378)) "$ports") | wc -c) == 0 ]] ||
@@ -63,15 +65,36 @@ run 0 --report "$tmp/ok.json" 1>&-
 # report as it was, and no new file beside it.
 run 0 --report "$tmp/good.tap"
 cp "$tmp/good.tap" "$tmp/before.tap"
-"$prog" --check --settle 20 --report "$tmp/good.tap" >/dev/null 2>&1 &
+# The check is in the middle once its recording holds some exchanges: at 20 ms each, the 512
+# take seconds more.
+"$prog" --check --settle 20 --report "$tmp/good.tap" --record "$tmp/middle.csv" >/dev/null 2>&1 &
 pid=$!
-sleep 1
+for ((i = 0; i < 100; i++)); do
+  [[ -s $tmp/middle.csv ]] && (($(wc -l <"$tmp/middle.csv") > 20)) && break
+  sleep 0.1
+done
 kill -TERM "$pid"
 wait "$pid"
 [[ $? == 143 ]] || fail "the check was not ended by SIGTERM"
 cmp -s "$tmp/good.tap" "$tmp/before.tap" || fail "an interrupted check changed the old report"
 [[ $(find "$tmp" -maxdepth 1 -name '.good.tap*' | wc -l) == 0 ]] ||
   fail "an interrupted check left a file behind: $(ls -a "$tmp")"
+
+# A folder without unnamed files (O_TMPFILE), as no_tmpfile makes every folder: the report
+# is written under a name of its own beside the target, then renamed, and nothing else stays.
+# The library comes before the sanitizers' runtime, which they must be told to accept.
+plain=$tmp/plain
+mkdir "$plain"
+NO_TMPFILE_LOG=$tmp/no_tmpfile.log LD_PRELOAD=$no_tmpfile \
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 run 0 --report "$plain/r.json"
+[[ $(cat "$tmp/no_tmpfile.log" 2>/dev/null) == "$plain" ]] ||
+  fail "the report's unnamed file was not refused once in $plain: $(cat "$tmp/no_tmpfile.log" 2>&1)"
+[[ $(ls -A "$plain") == r.json ]] || fail "without unnamed files the folder holds: $(ls -A "$plain")"
+python3 -c 'import json, sys
+report = json.load(open(sys.argv[1], encoding="utf-8"))
+summary = report["summary"]
+assert 0 < summary["total"] == summary["right"] == len(report["exchanges"]), summary' \
+  "$plain/r.json" || fail "without unnamed files the report is not whole"
 
 # One file named twice is refused before anything is written, however it is spelt.
 refused "nennen dieselbe Datei" --record "$tmp/same.csv" --report "$tmp/./same.csv"
@@ -90,10 +113,16 @@ refused "niemand liest die FIFO" --record "$tmp/fifo.vcd"
 refused "eine FIFO" --report "$tmp/fifo.tap"
 cat "$tmp/fifo.vcd" >"$tmp/fifo.out" &
 reader=$!
-sleep 0.2
-run 0 --record "$tmp/fifo.vcd"
+# The reader is there once the recording is no longer refused for want of one.
+for ((i = 0; i < 100; i++)); do
+  "$prog" --check --settle 0 --record "$tmp/fifo.vcd" >"$tmp/out" 2>"$tmp/err" </dev/null
+  got=$?
+  [[ $got == 2 ]] && grep -qF "niemand liest die FIFO" "$tmp/err" || break
+  sleep 0.1
+done
+[[ $got == 0 ]] || fail "--record into a FIFO with its reader gave status $got"
 wait "$reader"
-head -n 1 "$tmp/fifo.out" | grep -q '^\$date' || fail "the FIFO's reader did not get the recording"
+[[ $(head -n 1 "$tmp/fifo.out") == '$date'* ]] || fail "the FIFO's reader did not get the recording"
 
 # A link planted in a folder every user may write to: as root, the report replaces the link
 # and the recording does not follow it; the link's target stays as it was.

@@ -32,7 +32,7 @@ read_back() {
 # value change or a CSV row.
 expect_whole() {
   [[ $(tail -c 1 "$1" | od -An -c | tr -d ' ') == '\n' ]] || fail "$1 ends inside a line"
-  tail -n 1 "$1" | grep -qE '^(#[0-9]+|[01][!-1]|\$end|[0-9]+\.[0-9]{6}(,[01]){17})$' ||
+  [[ $(tail -n 1 "$1") =~ ^(#[0-9]+|[01][!-1]|\$end|[0-9]+\.[0-9]{6}(,[01]){17})$ ]] ||
     fail "$1 ends with '$(tail -n 1 "$1")'"
 }
 
@@ -120,8 +120,10 @@ case $(basename "$prog") in
       low=$(awk -F, '$14 == 0 && last == 1 { n++ } { last = $14 } END { print n + 0 }' \
         "$E2E_DIR/samples")
       ((low == 392)) || fail "sigrok-cli reads p14 low in $low exchanges of $file, not 392"
-      [[ ${run[1]} == - ]] || grep -qxF "META samplerate: ${run[1]}" "$E2E_DIR/sigrok.out" ||
-        fail "$file: sigrok-cli reads $(grep META "$E2E_DIR/sigrok.out"), not ${run[1]} Hz"
+      if [[ ${run[1]} != - ]]; then
+        grep -qxF "META samplerate: ${run[1]}" "$E2E_DIR/sigrok.out" ||
+          fail "$file: sigrok-cli reads $(grep META "$E2E_DIR/sigrok.out"), not ${run[1]} Hz"
+      fi
     done <<'RUNS'
 check.vcd 1000000
 check-1ms.vcd 1000 --record-timescale 1ms
@@ -182,7 +184,8 @@ RUNS
     ;;
   mervolt | tavrin)
     # One exercise; the last levels recorded are those the answer was read from, and they
-    # come at least the settle pause (mervolt 500 ms, tavrin a key) after the operands.
+    # come after the operands: mervolt's at least its settle pause of 500 ms later, tavrin's
+    # when a key asks for them.
     # mervolt, adder-bcd, 3 + 4: data 0x43, p01 low (plus); the units 7 on p15, p13, p12,
     # p17 pulled low (below ten), p11 low. tavrin, workbench circuit, 7 + 5: data 0x75
     # (A high), p01 low; 12 laid out as tens on p15 (low), units 2 as p11 high (not bit 0),
@@ -190,7 +193,10 @@ RUNS
     if [[ $(basename "$prog") == mervolt ]]; then
       operands=0,1,1,0,0,0,0,1,0
       answer=0,1,1,0,0,0,0,1,0,0,0,1,1,1,1,0,0
+      pause_ms=500
+      source "$(dirname "$0")/glyphs.sh"
     else
+      pause_ms=1
       operands=0,1,0,1,0,1,1,1,0
       answer=0,1,0,1,0,1,1,1,0,0,1,1,0,0,0,0,1
     fi
@@ -201,7 +207,7 @@ RUNS
         send_keys 3 Enter + Enter 4 Enter
         wait_for "ＺＡＢ：４３"
         send_keys x
-        sleep 0.7 # the trainer's 500 ms, then it reads the answer
+        wait_for_glyph 35 "$seven"
         send_keys x
         wait_for "ｂｅｅｎｄｅｎ  ［ＥＳＣ］"
         send_keys Escape
@@ -216,7 +222,6 @@ RUNS
         wait_for "PORT [A]UTOMATISCH     [E]INSTELLEN"
         send_keys a 7 + 5
         wait_for "A:7 B:5 ZSAB:75 D:117 VZ:1  PORT:378"
-        sleep 0.6
         send_keys x
         wait_for "7 + 5  =      12"
         send_keys x y
@@ -234,7 +239,7 @@ RUNS
         first_operands=$(grep -m 1 -n "^$operands," "$E2E_DIR/samples" | cut -d: -f1)
         first_answer=$(grep -m 1 -nxF "$answer" "$E2E_DIR/samples" | cut -d: -f1)
         [[ -n $first_operands ]] || fail "$file: the operands were never on the data pins"
-        ((first_answer - first_operands >= 500)) ||
+        ((first_answer - first_operands >= pause_ms)) ||
           fail "$file: the answer came $((first_answer - first_operands)) ms after the operands"
       fi
     done

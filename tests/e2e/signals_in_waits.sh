@@ -31,7 +31,7 @@ for signal in TERM:143 HUP:129; do
         wait_for "Bezeichnung"
         ;;
     esac
-    sleep 0.2
+    wait_settled
     kill -"${signal%%:*}" "$(program_pid)"
     wait_for_exit "${signal##*:}"
     tmux -L "$E2E_SOCKET" kill-server

@@ -8,8 +8,9 @@ prog=$1
 e2e_start 80 24 "$prog"
 wait_for "Das Terminal ist zu klein: nötig sind 80×25 Zeichen, es hat 80×24."
 expect_screen "Fenster vergrößern oder mit Strg+C beenden."
+read_so_far=$(bytes_read)
 send_keys x Enter x Enter 0 Enter
-sleep 0.5
+wait_settled "$read_so_far"
 [[ ! -e $E2E_DIR/status ]] || fail "the program ended with status $(cat "$E2E_DIR/status")"
 tmux -L "$E2E_SOCKET" resize-window -t main -x 80 -y 25
 wait_for "Mit belibiger Taste weiter..."

@@ -14,7 +14,11 @@ prog=$1
 esc=$'\e'
 terms=(linux xterm screen xterm-16color xterm-256color)
 
-expect_colors() { screen_colors | grep -qF -- "$1" || fail "${E2E_TERM:-}: colours lack '${1//$esc/ESC}'"; }
+expect_colors() {
+  local screen
+  screen=$(screen_colors)
+  [[ $screen == *"$1"* ]] || fail "${E2E_TERM:-}: colours lack '${1//$esc/ESC}'"
+}
 
 # The SGR sequences tmux gives for a DOS colour as background, and for a bright foreground on
 # a background, on the current terminal type.
@@ -98,7 +102,7 @@ for E2E_TERM in linux xterm-256color; do
   if [[ $E2E_TERM == linux ]]; then
     [[ $(screen_text | grep -cv '^\s*$') == 1 ]] ||
       fail "linux: the screen was not cleared at the end"
-    [[ $(screen_text | head -n 1) == "PROGRAMM BEENDET" ]] ||
+    [[ $(screen_text | sed -n 1p) == "PROGRAMM BEENDET" ]] ||
       fail "linux: the shell does not start at the top left"
   fi
   tmux -L "$E2E_SOCKET" kill-server

@@ -1,13 +1,15 @@
 # The whole-circuit checks on the gpio backend against the circuits the player plays on the
 # gpio-sim bank: healthy boards and boards with two answer pins swapped, at --settle auto:5.
-# The player polls, and a pass of it takes longer than the backend's write and read (at
-# --settle 0 a dozen of kordane's 512 answers come too late); auto reads until the answer has
-# kept still for its window, so it waits for the player as long as it must. The window is
-# 5 ms rather than the default 1 ms: the guest is emulated on a host busy with the other tests,
-# and there the player can stall for longer than a millisecond before it answers at all. Each
-# check's duration, from its JSON report, is printed for the record.
+# The player answers a write within its period of 1 ms and the time of one pass, on the
+# guest's own clock, however busy the host is; auto reads until the answer has kept still for
+# its window, and a window of 5 ms outlasts that wait several times over. Each check's
+# duration, from its JSON report, is printed for the record: on the guest's clock it is the
+# same from run to run.
+# bench.checks= names the program whose checks run: kordane (with the player alone first, and
+# the recording) or mervolt; the two boot guests of their own, so that they run side by side.
 # First the bank and the player alone, through the libgpiod tools.
 . /bench/common.sh
+program=$(arg checks)
 gpio_bank
 gpiodetect
 
@@ -40,8 +42,10 @@ player_reads() {
   wait $holder
   stop_play
 }
-player_reads 3+4 "1 1 1 0 0 0" "0=0 1=1 2=1 3=0 4=0 5=0 6=0 7=1 8=0" adder
-player_reads "swapped 3+2" "1 1 0 0 0 0" "0=0 1=1 2=1 3=0 4=0 5=0 6=1 7=0 8=0" adder --swap 12,13
+if [ "$program" = kordane ]; then
+  player_reads 3+4 "1 1 1 0 0 0" "0=0 1=1 2=1 3=0 4=0 5=0 6=0 7=1 8=0" adder
+  player_reads "swapped 3+2" "1 1 0 0 0 0" "0=0 1=1 2=1 3=0 4=0 5=0 6=1 7=0 8=0" adder --swap 12,13
+fi
 
 # board NAME PROGRAM EXERCISES STATUS DIAGNOSIS CIRCUIT [--swap P,Q]: PROGRAM's check on the
 # board CIRCUIT plays; the result, its count and diagnosis (text/ARGS: more arguments).
@@ -62,19 +66,27 @@ board() {
   sed 's/^/stderr: /' /tmp/err
 }
 board_args="--settle auto:5"
-board kordane kordane 512 0 "kein Fehler" adder
-# The recording at a fixed wait: one read per exchange, so that pin 14 falls once in each
-# exercise whose result is not negative. Auto's many reads also see the player pass through
-# the states between two exercises.
-board_args="--settle 5 --record /tmp/check.vcd"
-board kordane-recorded kordane 512 0 "kein Fehler" adder
-board_args="--settle auto:5"
-board kordane-swapped kordane 512 1 "Pins 12 und 13 vertauscht" adder --swap 12,13
-board mervolt mervolt 200 0 "kein Fehler" adder-bcd
-board mervolt-swapped mervolt 200 1 "Pins 12 und 13 vertauscht" adder-bcd --swap 12,13
-
-# The healthy kordane check's recording, for sigrok-cli on the host.
-echo "@@ file check.vcd"
-cat /tmp/check.vcd
-echo "@@ end"
+case $program in
+  kordane)
+    board kordane kordane 512 0 "kein Fehler" adder
+    # The recording at a fixed wait of 5 ms, longer than the player takes to answer: one read
+    # per exchange, so that pin 14 falls once in each exercise whose result is not negative.
+    # Auto's many reads also see the player pass through the states between two exercises.
+    # Its time steps are milliseconds: the file spans the program's whole run, which on the
+    # guest's clock lasts long enough to make a million samples a second too many to read.
+    board_args="--settle 5 --record /tmp/check.vcd --record-timescale 1ms"
+    board kordane-recorded kordane 512 0 "kein Fehler" adder
+    board_args="--settle auto:5"
+    board kordane-swapped kordane 512 1 "Pins 12 und 13 vertauscht" adder --swap 12,13
+    # The healthy kordane check's recording, for sigrok-cli on the host.
+    echo "@@ file check.vcd"
+    cat /tmp/check.vcd
+    echo "@@ end"
+    ;;
+  mervolt)
+    board mervolt mervolt 200 0 "kein Fehler" adder-bcd
+    board mervolt-swapped mervolt 200 1 "Pins 12 und 13 vertauscht" adder-bcd --swap 12,13
+    ;;
+  *) echo "not ok bench.checks=$program names no program" ;;
+esac
 echo "cases done"

@@ -10,7 +10,8 @@ refuse gpio-no-chip root no-such-chip --port gpio:no-such-chip
 gpioset --mode=signal bench-port 11=1 &
 holder=$!
 tries=0
-until gpioinfo bench-port | grep -q '"gpioset"' || [ $tries -ge 50 ]; do
+until [ $tries -ge 50 ]; do
+  case $(gpioinfo bench-port) in *'"gpioset"'*) break ;; esac
   sleep 0.1
   tries=$((tries + 1))
 done

@@ -25,7 +25,8 @@ screen >/dev/null
 shows() {
   tries=0
   while [ $tries -lt 300 ]; do
-    if screen | grep -qF -- "$1"; then
+    case $(screen) in *"$1"*) shown=1 ;; *) shown=0 ;; esac
+    if [ $shown = 1 ]; then
       before=$(md5sum </dev/vcsa1)
       sleep 0.2
       [ "$(md5sum </dev/vcsa1)" = "$before" ] && return 0
