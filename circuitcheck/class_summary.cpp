@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "circuitcheck/html_report.hpp"
+#include "circuitcheck/reports.hpp"
 #include "platform/os_error.hpp"
 #include "platform/output_file.hpp"
 #include "platform/read_file.hpp"
@@ -285,28 +286,6 @@ constexpr const char* kStyle =
     "tr.falsch td.diagnose{color:#8a1010}"
     "ul.unlesbar li{color:#8a1010}"
     "a{color:#1a4f9c}";
-
-// --- CSV ---
-
-// RFC 4180: a field with a comma, quote or line end is quoted, its quotes doubled.
-std::string csv_field(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
-std::string csv_row(const std::vector<std::string>& fields) {
-  std::string row;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) row += ',';  // by place, not by what stands before: a field may be empty
-    row += csv_field(fields[i]);
-  }
-  return row + "\r\n";
-}
 
 // --- the run ---
 

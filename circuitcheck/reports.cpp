@@ -204,24 +204,6 @@ std::string junit(const CheckResult& result, const Diagnosis& diagnosis,
   return out + "</testsuites>\n";
 }
 
-// RFC 4180: a field with a comma, quote or line end is quoted, its quotes doubled.
-std::string csv_field(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string out = "\"";
-  for (char c : text)
-    out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
-}
-
-std::string csv_row(const std::vector<std::string>& fields) {
-  std::string row;
-  for (const std::string& field : fields) {
-    if (!row.empty()) row += ',';
-    row += csv_field(field);
-  }
-  return row + "\r\n";
-}
-
 // One row per exchange; the run's facts and the diagnosis stand in columns of their own on
 // every row, so that rows from many benches can be put into one table. Columns that came
 // later stand at the end, so that a reader counting columns still finds the earlier ones.
@@ -322,6 +304,27 @@ bool ends_with(const std::string& text, const std::string& end) {
 }
 
 }  // namespace
+
+// RFC 4180: a field with a comma, quote or line end is quoted, its quotes doubled; fields
+// are parted by place, so an empty one keeps its comma.
+std::string csv_row(const std::vector<std::string>& fields) {
+  std::string row;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) row += ',';
+    const std::string& field = fields[i];
+    if (field.find_first_of(",\"\r\n") == std::string::npos) {
+      row += field;
+      continue;
+    }
+    row += '"';
+    for (char c : field) {
+      if (c == '"') row += '"';
+      row += c;
+    }
+    row += '"';
+  }
+  return row + "\r\n";
+}
 
 std::vector<std::pair<std::string, std::string>> run_fields(const CheckResult& result,
                                                             const platform::CheckFacts& facts) {

@@ -23,6 +23,9 @@ std::optional<ReportFormat> report_format(const std::string& file, const std::st
 std::string render_report(ReportFormat format, const CheckResult& result,
                           const Diagnosis& diagnosis, const platform::CheckFacts& facts);
 
+// One CSV line of the fields (RFC 4180), ended by CR LF: the check's CSV and the class's.
+std::string csv_row(const std::vector<std::string>& fields);
+
 // A case's name in every report: "3+4 = +7".
 std::string case_name(const ExchangeResult& exchange);
 

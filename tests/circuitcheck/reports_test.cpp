@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
@@ -327,6 +328,28 @@ TEST(Reports, EachReaderFindsTheRestlessPinItsDiagnosisAndTheSettleMode) {
       path(ReportFormat::json, "restless.json"), status);
   EXPECT_EQ(status, 0) << json;
   EXPECT_EQ(json, "auto:1 auto:1 1 [13] False True\n" + std::string(c.diagnosis));
+}
+
+// The one CSV writer of the check and the class page, as Python's csv module reads it back:
+// fields empty at any place, with commas, quotes and line ends, each comes back as written.
+TEST(CsvRow, PythonsCsvReaderGetsEveryFieldBackAsWritten) {
+  if (!have("python3")) GTEST_SKIP() << "python3 fehlt: das Debian-Paket python3 bringt es";
+  const std::vector<std::vector<std::string>> rows = {
+      {"", "b", ""}, {"a,b", "\"q\" r", "zwei\r\nZeilen"}, {"", ""}, {"\"", "Müller"}};
+  const std::string file = ::testing::TempDir() + std::to_string(getpid()) + "rows.csv";
+  {
+    std::ofstream out(file, std::ios::binary);
+    for (const auto& row : rows)
+      out << csv_row(row);
+  }
+  int status = 0;
+  const std::string read = python_on(
+      "import csv, json, sys; "
+      "print(json.dumps(list(csv.reader(open(sys.argv[1], newline=\"\", encoding=\"utf-8\")))))",
+      file, status);
+  std::remove(file.c_str());
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(nlohmann::json::parse(read), nlohmann::json(rows)) << read;
 }
 
 TEST(ReportFormat, IsChosenByTheFormatOptionOrElseTheExtension) {

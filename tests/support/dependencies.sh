@@ -6,7 +6,10 @@
 set -u
 check_tests=$1
 shift
-command -v nm >/dev/null || { echo "SKIP: nm (binutils) is not installed"; exit 0; }
+# Without the tools nothing is checked: a skip (77), never a pass.
+for tool in nm ldd; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (Debian packages binutils, libc-bin)"; exit 77; }
+done
 status=0
 for program in "$@"; do
   if nm -C "$program" | grep 'HeadlessBackend' >/dev/null; then
