@@ -51,20 +51,32 @@ CheckStreams CheckStreams::standard() {
   return {stdout, stderr, isatty(STDOUT_FILENO) == 1, isatty(STDERR_FILENO) == 1};
 }
 
+std::string check_option_refusal(const platform::CheckOptions& options) {
+  if (options.report.empty())
+    return options.format.empty()
+               ? ""
+               : "--format gilt nur mit --report DATEI (--help zeigt die Optionen)";
+  std::string error;
+  if (!report_format(options.report, options.format, error))
+    return error + " (--help zeigt die Optionen)";
+  if (options.report == kStandardOutput) return "";
+  error = platform::ReplacingFile::refusal(options.report);
+  return error.empty() ? "" : cannot_write(options.report, error);
+}
+
 int run_circuit_check(platform::PortBus& bus, const Wiring& wiring,
                       const platform::CheckOptions& options, const platform::CheckFacts& facts,
                       const platform::CheckClock& clock, const CheckStreams& streams) {
-  // Everything that can be refused is refused before the first write to the port.
+  // Everything that can be refused is refused before the first write to the port; the
+  // program asks the same refusal before it opens the port.
+  const std::string refusal = check_option_refusal(options);
+  if (!refusal.empty()) return refuse(streams, wiring, refusal);
   std::optional<ReportFormat> format;
   std::unique_ptr<platform::ReplacingFile> report_file;
   const bool report_to_out = options.report == kStandardOutput;
-  if (options.report.empty() && !options.format.empty())
-    return refuse(streams, wiring,
-                  "--format gilt nur mit --report DATEI (--help zeigt die Optionen)");
   if (!options.report.empty()) {
     std::string error;
     format = report_format(options.report, options.format, error);
-    if (!format) return refuse(streams, wiring, error + " (--help zeigt die Optionen)");
     if (!report_to_out) {
       report_file = platform::ReplacingFile::create(options.report, error);
       if (!report_file) return refuse(streams, wiring, cannot_write(options.report, error));
@@ -116,7 +128,8 @@ platform::CheckInfo check_info(const Wiring& wiring) {
                     const platform::CheckFacts& facts, const platform::CheckClock& clock) {
             return run_circuit_check(bus, wiring, options, facts, clock, CheckStreams::standard());
           },
-      .summary = summary_info(wiring.program)};
+      .summary = summary_info(wiring.program),
+      .refusal = check_option_refusal};
 }
 
 }  // namespace circuitcheck

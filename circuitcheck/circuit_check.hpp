@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "circuitcheck/wiring.hpp"
 #include "platform/program_info.hpp"
@@ -18,12 +19,18 @@ struct CheckStreams {
   static CheckStreams standard();  // stdout and stderr, each asked whether it is a terminal
 };
 
-// 0 every case right, 1 any wrong, 2 a usage error or a report that cannot be written; a
-// wrong report name or format is refused before anything reaches the port. With --report -
+// 0 every case right, 1 any wrong, 2 a usage error or a report that cannot be written; what
+// check_option_refusal refuses is refused before anything reaches the port (the programs ask
+// it before they open the port at all). With --report -
 // the report goes to `out` and the text for people to `err`.
 int run_circuit_check(platform::PortBus& bus, const Wiring& wiring,
                       const platform::CheckOptions& options, const platform::CheckFacts& facts,
                       const platform::CheckClock& clock, const CheckStreams& streams);
+
+// What --check refuses of its own options before anything is opened: --format without
+// --report, a report name or format that names no format, a report that is no plain file or
+// whose folder is missing or may not be written. One German line, or "".
+std::string check_option_refusal(const platform::CheckOptions& options);
 
 // The check for ProgramInfo::check: its lines in --help, and the check of `wiring`, which must
 // outlive it.

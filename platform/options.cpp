@@ -417,6 +417,13 @@ bool validate_options(const ProgramInfo& info, const Environment& env, Options& 
   if (options.any_base && !backend.any_base)
     return refuse(refusal, "--any-base gilt nur für raw:BASIS");
 
+  if (check && info.check->refusal) {
+    std::string why = info.check->refusal(options.check_options);
+    if (!why.empty()) {
+      refusal.points_to_help = false;  // each of the check's refusals says what to do
+      return refuse(refusal, std::move(why));
+    }
+  }
   std::vector<std::pair<std::string, std::string>> files;
   if (backend.port_file) files.emplace_back("--port", options.port.path);
   if (!options.record.path.empty()) files.emplace_back("--record", options.record.path);

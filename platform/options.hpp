@@ -62,6 +62,7 @@ struct Options {
 // A refusal: one line for standard error, without the program's name.
 struct Refusal {
   std::string message;
+  bool points_to_help = true;  // the message ends with the hint to --help, or says its own fix
 };
 
 // Reads argv as getopt_long does (--opt=VALUE, unique abbreviations, -- ends the options).

@@ -54,15 +54,20 @@ std::optional<FileIdentity> identify_file(const std::string& path) {
   return FileIdentity{st.st_dev, st.st_ino, name_in_folder(path)};
 }
 
-std::unique_ptr<ReplacingFile> ReplacingFile::create(const std::string& path, std::string& error) {
+std::string ReplacingFile::refusal(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
-    if (const char* kind = kind_of(st.st_mode)) {
-      error = std::string("das ist ") + kind +
-              ", keine gewöhnliche Datei (--report - schreibt auf die Standardausgabe)";
-      return nullptr;
-    }
+    if (const char* kind = kind_of(st.st_mode))
+      return std::string("das ist ") + kind +
+             ", keine gewöhnliche Datei (--report - schreibt auf die Standardausgabe)";
   }
+  if (::access(folder_of(path).c_str(), W_OK | X_OK) != 0) return os_error_text(errno);
+  return "";
+}
+
+std::unique_ptr<ReplacingFile> ReplacingFile::create(const std::string& path, std::string& error) {
+  error = refusal(path);
+  if (!error.empty()) return nullptr;
   const std::string folder = folder_of(path);
   // An unnamed file vanishes by itself if the program is killed before the rename.
   UniqueFd fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));

@@ -30,6 +30,9 @@ class ReplacingFile {
   // Refuses a target that is a folder, a FIFO or a device (--report - is the way to a pipe);
   // nullptr with a German `error` (without the path) when the file cannot be made.
   static std::unique_ptr<ReplacingFile> create(const std::string& path, std::string& error);
+  // What create would refuse, asked before anything is opened: a target that is no plain
+  // file, a folder that is missing or may not be written; "" where nothing stands against it.
+  static std::string refusal(const std::string& path);
   ~ReplacingFile();
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;

@@ -33,7 +33,8 @@ void say(const ProgramInfo& info, const std::string& line) {
 }
 
 int usage_error(const ProgramInfo& info, const Refusal& refusal) {
-  say(info, refusal.message + " (--help zeigt die Optionen)");
+  say(info,
+      refusal.points_to_help ? refusal.message + " (--help zeigt die Optionen)" : refusal.message);
   return kUsageStatus;
 }
 

@@ -96,6 +96,9 @@ struct CheckInfo {
   const char* help;   // the option lines for --help
   CheckBody body;
   std::optional<SummaryInfo> summary{};
+  // What the check refuses of its own options, asked with the other options' refusals, before
+  // any port or file is opened: one German line, or "".
+  std::function<std::string(const CheckOptions&)> refusal{};
 };
 
 struct ProgramInfo {

@@ -70,16 +70,25 @@ assert sum(x["unsettled_pins"] == [13] for x in d["exchanges"]) * 10 >= len(d["e
     fail "the JSON report does not name the restless pin"
 fi
 
-# A report name that names no format: one line, status 2, before anything is sent.
-"$prog" --check --settle 0 --report "$tmp/x.txt" >"$tmp/out" 2>"$tmp/err"
-[[ $? == 2 && $(wc -l <"$tmp/err") == 1 && ! -s $tmp/out && ! -e $tmp/x.txt ]] ||
-  fail "--report x.txt was not refused in one line"
+# A refused report: one line, status 2, before anything is opened: no recording is begun
+# and nothing reaches the port file (ports.bin, the registers' bytes all 0).
+ports=$tmp/ports.bin
+truncate -s 64K "$ports"
+for refusal in "--report $tmp/x.txt" "--report $tmp/no/such/x.tap" "--format tap" \
+    "--report $tmp/x.tap --format pdf" "--report $tmp"; do
+  # shellcheck disable=SC2086  # the refusal's words are separate arguments
+  "$prog" --check --settle 0 --port "raw:378:$ports" --record "$tmp/left.vcd" $refusal \
+    >"$tmp/out" 2>"$tmp/err"
+  status=$?
+  [[ $status == 2 && $(wc -l <"$tmp/err") == 1 && ! -s $tmp/out ]] ||
+    fail "$refusal was not refused in one line (status $status)"
+  [[ ! -e $tmp/left.vcd && ! -e $tmp/x.txt && ! -e $tmp/x.tap ]] ||
+    fail "the refused $refusal left a file behind: $(ls "$tmp")"
+  [[ $(tr -d '\0' <"$ports" | wc -c) == 0 ]] || fail "the refused $refusal wrote to the port"
+done
 "$prog" --check --settle 0 --report "$tmp/no/such/x.tap" >"$tmp/out" 2>"$tmp/err"
-[[ $? == 2 && $(wc -l <"$tmp/err") == 1 ]] || fail "an unwritable report was not refused in one line"
 grep -qxF "$name: kann den Bericht '$tmp/no/such/x.tap' nicht schreiben: Datei oder Verzeichnis nicht gefunden" \
   "$tmp/err" || fail "the unwritable report's error is not in German with the file named once"
-"$prog" --check --settle 0 --format tap >"$tmp/out" 2>"$tmp/err"
-[[ $? == 2 && $(wc -l <"$tmp/err") == 1 && ! -s $tmp/out ]] || fail "--format without --report was not refused"
 
 # Each report, with its first line as a consumer expects it.
 for report in x.tap:'TAP version 13' x.xml:'<?xml version="1.0" encoding="UTF-8"?>' \

@@ -13,7 +13,11 @@ const ProgramInfo kChecking{.name = "prüfer",
                             .summary = "",
                             .default_circuit = Circuit::adder_bcd,
                             .keys = "",
-                            .check = CheckInfo{"", "", nullptr, SummaryInfo{"", "", nullptr}}};
+                            .check = CheckInfo{"", "", nullptr, SummaryInfo{"", "", nullptr},
+                                               [](const CheckOptions& o) -> std::string {
+                                                 return o.report == "nein.tap" ? "kein Bericht"
+                                                                               : "";
+                                               }}};
 const ProgramInfo kPlain{.name = "bank",
                          .summary = "",
                          .default_circuit = Circuit::workbench,
@@ -247,6 +251,8 @@ TEST(Options, CommandLinesThatAreRefusedInOneLine) {
       {kChecking, {"--po", "sim"}, {}, "unbekannte oder mehrdeutige Angabe '--po'"},
       {kChecking, {"--", "--help"}, {}, "unbekannte Angabe '--help'"},
       {kChecking, {"--fault"}, {}, "--fault braucht eine Angabe"},
+      // The check's own refusal, asked before the port: the start opens nothing.
+      {kChecking, {"--check", "--record", "r.vcd", "--report", "nein.tap"}, {}, "kein Bericht"},
       {kChecking,
        {"--settle", "x", "--check"},
        {},
