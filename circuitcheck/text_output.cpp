@@ -1,5 +1,7 @@
 #include "circuitcheck/text_output.hpp"
 
+#include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 
 namespace circuitcheck {
@@ -14,10 +16,17 @@ std::string coloured(const std::string& text, bool good, bool colour) {
   return (good ? kGreen : kRed) + text + kPlain;
 }
 
-std::string formatted(const char* format, auto... values) {
-  char line[160];
-  std::snprintf(line, sizeof line, format, values...);
-  return line;
+// printf into a string of whatever length, its format checked by the compiler.
+[[gnu::format(printf, 1, 2)]] std::string formatted(const char* format, ...) {
+  std::va_list values, again;
+  va_start(values, format);
+  va_copy(again, values);
+  const int length = std::vsnprintf(nullptr, 0, format, values);
+  va_end(values);
+  std::string text(static_cast<std::size_t>(std::max(length, 0)), '\0');
+  if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+  va_end(again);
+  return text;
 }
 
 std::string table(const CheckResult& result, Op op, bool colour) {

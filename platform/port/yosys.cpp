@@ -56,10 +56,16 @@ class WorkFolder {
   std::string path_;
 };
 
-std::string read_whole(const std::string& path) {
-  std::string text;
+// The whole file Yosys wrote; 0 or the errno of the open or a read.
+int read_whole(const std::string& path, std::string& text) {
   UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd) read_to_end(fd.get(), text);
+  return fd ? read_to_end(fd.get(), text) : errno;
+}
+
+// Yosys's log or error output, as far as it can be read: it only adds detail to a message.
+std::string read_log(const std::string& path) {
+  std::string text;
+  read_whole(path, text);
   return text;
 }
 
@@ -176,15 +182,19 @@ bool synthesise_verilog(const std::string& path, const std::string& top, std::st
   }
   if (WEXITSTATUS(run.status) != 0) {
     error = "Yosys kann " + in_quotes(path) +
-            " nicht übersetzen: " + first_error_line(read_whole(folder.file("errors")));
+            " nicht übersetzen: " + first_error_line(read_log(folder.file("errors")));
     return false;
   }
-  if (const std::string rivals = rival_tops(read_whole(folder.file("log"))); !rivals.empty()) {
+  if (const std::string rivals = rival_tops(read_log(folder.file("log"))); !rivals.empty()) {
     error = in_quotes(path) + " hat mehrere Module, die keines benutzt (" + rivals +
             ") – --top NAME wählt eines";
     return false;
   }
-  json = read_whole(folder.file("netlist.json"));
+  if (const int err = read_whole(folder.file("netlist.json"), json); err != 0) {
+    error = "kann die Netzliste, die Yosys aus " + in_quotes(path) +
+            " schrieb, nicht lesen: " + os_error_text(err);
+    return false;
+  }
   return true;
 }
 
