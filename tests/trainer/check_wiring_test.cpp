@@ -59,18 +59,19 @@ TEST_F(MervoltCheck, JudgesEachReadingAsTheAnswerAreaShowsIt) {
   struct Case {
     Exercise exercise;
     Reading reading;
+    bool right;  // what a student reading the two answers would say
   } cases[] = {
-      {{3, 4, Op::plus}, {status_for(7), control_for(3), 0}},   // right: the circuit has no plus
-      {{3, 4, Op::plus}, {status_for(7), control_for(0), 0}},   // a minus before the 7
-      {{2, 6, Op::minus}, {status_for(4), control_for(0), 0}},  // right: -4
-      {{2, 6, Op::minus}, {status_for(4), control_for(3), 0}},  // the minus missing
-      {{9, 9, Op::plus}, {status_for(8), control_for(1), 0}},   // right: 18
-      {{9, 9, Op::plus}, {status_for(18), control_for(1), 0}},  // the one, but no digit
-      {{0, 1, Op::plus}, {status_for(31), control_for(1), 0}},  // a lone one is no units 1
-      {{0, 1, Op::plus}, {status_for(1), control_for(3), 0}},   // right: 1
-      {{5, 5, Op::minus}, {status_for(0), control_for(3), 0}},  // right: 0 with no sign
-      {{5, 5, Op::minus}, {status_for(0), control_for(0), 0}},  // -0
-      {{0, 0, Op::plus}, {status_for(31), control_for(3), 0}},  // nothing drawn at all
+      {{3, 4, Op::plus}, {status_for(7), control_for(3), 0}, true},    // the circuit has no plus
+      {{3, 4, Op::plus}, {status_for(7), control_for(0), 0}, false},   // a minus before the 7
+      {{2, 6, Op::minus}, {status_for(4), control_for(0), 0}, true},   // -4
+      {{2, 6, Op::minus}, {status_for(4), control_for(3), 0}, false},  // the minus missing
+      {{9, 9, Op::plus}, {status_for(8), control_for(1), 0}, true},    // 18
+      {{9, 9, Op::plus}, {status_for(18), control_for(1), 0}, false},  // the one, but no digit
+      {{0, 1, Op::plus}, {status_for(31), control_for(1), 0}, false},  // a lone one is no 1
+      {{0, 1, Op::plus}, {status_for(1), control_for(3), 0}, true},    // 1
+      {{5, 5, Op::minus}, {status_for(0), control_for(3), 0}, true},   // 0 with no sign
+      {{5, 5, Op::minus}, {status_for(0), control_for(0), 0}, false},  // -0
+      {{0, 0, Op::plus}, {status_for(31), control_for(3), 0}, false},  // nothing drawn at all
   };
   const circuitcheck::Wiring& wiring = check_wiring();
   for (const Case& c : cases) {
@@ -82,13 +83,7 @@ TEST_F(MervoltCheck, JudgesEachReadingAsTheAnswerAreaShowsIt) {
     const Answer computed = computed_on_screen(c.exercise);
     EXPECT_EQ(wiring.shown(c.reading), circuit) << what << ": " << circuit.text();
     EXPECT_EQ(wiring.expected(c.exercise), computed) << what << ": " << computed.text();
-    // The student's verdict: the same glyph in each place, where the trainer's plus stands for
-    // the sign place the circuit, which has no line for a plus, leaves empty.
-    const bool same_sign = circuit.places[0] == computed.places[0] ||
-                           (computed.places[0] == "+" && circuit.places[0].empty());
-    EXPECT_EQ(wiring.agrees(wiring.shown(c.reading), wiring.expected(c.exercise)),
-              same_sign && circuit.places[1] == computed.places[1])
-        << what;
+    EXPECT_EQ(wiring.agrees(wiring.shown(c.reading), wiring.expected(c.exercise)), c.right) << what;
   }
 }
 
