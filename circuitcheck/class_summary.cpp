@@ -16,6 +16,7 @@
 #include "circuitcheck/reports.hpp"
 #include "platform/os_error.hpp"
 #include "platform/output_file.hpp"
+#include "platform/quoted.hpp"
 #include "platform/read_file.hpp"
 #include "platform/unique_fd.hpp"
 
@@ -30,15 +31,7 @@ constexpr off_t kMaxReportBytes = 16 << 20;
 
 using Json = nlohmann::json;
 
-bool ends_with(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  out.append(text).append("'");
-  return out;
-}
+using platform::in_quotes;
 
 // Line and column (1-based, in bytes) of byte `offset` of `text`.
 std::string line_and_column(const std::string& text, std::size_t offset) {
@@ -134,7 +127,7 @@ bool read_file(const std::string& path, std::string& text, std::string& reason) 
 
 // NAME.html for NAME.json, where such a file stands beside it.
 std::string html_beside(const std::string& json_file) {
-  if (!ends_with(json_file, ".json")) return "";
+  if (!json_file.ends_with(".json")) return "";
   std::string html = json_file.substr(0, json_file.size() - 5) + ".html";
   std::error_code error;
   return std::filesystem::is_regular_file(html, error) ? html : "";
@@ -295,7 +288,7 @@ void say(std::FILE* err, const char* program, const std::string& line) {
 
 std::string cannot_write(const std::string& file, const std::string& why) {
   std::string out = "kann ";
-  out.append(quoted(file)).append(" nicht schreiben: ").append(why);
+  out.append(in_quotes(file)).append(" nicht schreiben: ").append(why);
   return out;
 }
 
@@ -495,16 +488,16 @@ int run_class_summary(const std::vector<std::string>& files,
   // The outputs are refused, or made, before any report is read.
   std::string page;
   std::string csv;
-  if (ends_with(options.report, ".html")) {
+  if (options.report.ends_with(".html")) {
     page = options.report;
     csv = page.substr(0, page.size() - 5) + ".csv";
-  } else if (ends_with(options.report, ".csv")) {
+  } else if (options.report.ends_with(".csv")) {
     csv = options.report;
   } else if (!options.report.empty()) {
     say(err, program,
         "--report bei --summary braucht die Endung .html (mit der .csv daneben) oder .csv, "
         "nicht " +
-            quoted(options.report) + " (--help zeigt die Optionen)");
+            in_quotes(options.report) + " (--help zeigt die Optionen)");
     return kUsageStatus;
   }
   std::unique_ptr<platform::ReplacingFile> page_file;
@@ -512,7 +505,8 @@ int run_class_summary(const std::vector<std::string>& files,
   for (const std::string* output : {&page, &csv}) {
     if (output->empty()) continue;
     if (among(*output, files)) {
-      say(err, program, quoted(*output) + " ist einer der Berichte und wird nicht überschrieben");
+      say(err, program,
+          in_quotes(*output) + " ist einer der Berichte und wird nicht überschrieben");
       return kUsageStatus;
     }
     std::string error;

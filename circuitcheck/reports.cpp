@@ -299,10 +299,6 @@ std::string json(const CheckResult& result, const Diagnosis& diagnosis,
   return report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-bool ends_with(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 }  // namespace
 
 // RFC 4180: a field with a comma, quote or line end is quoted, its quotes doubled; fields
@@ -362,7 +358,7 @@ std::optional<ReportFormat> report_format(const std::string& file, const std::st
                                        {"json", ".json", ReportFormat::json},
                                        {"html", ".html", ReportFormat::html}};
   for (const Named& f : kFormats) {
-    if (!format.empty() ? format == f.name : ends_with(file, f.extension)) return f.format;
+    if (!format.empty() ? format == f.name : file.ends_with(f.extension)) return f.format;
   }
   error = !format.empty()
               ? "unbekanntes Berichtsformat '" + format + "': tap, junit, csv, json oder html"

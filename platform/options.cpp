@@ -10,6 +10,7 @@
 #include "platform/number.hpp"
 #include "platform/output_file.hpp"
 #include "platform/port/circuit_file.hpp"
+#include "platform/quoted.hpp"
 
 namespace platform {
 namespace {
@@ -116,12 +117,6 @@ bool parse_moving_pin(std::string_view text, SimOptions& sim) {
   return true;
 }
 
-std::string quoted(std::string_view text) {
-  std::string out = "'";
-  out.append(text).append("'");
-  return out;
-}
-
 constexpr const char* kFaultForms =
     "erwartet PIN=0, PIN=1 oder PIN=osc mit PIN von 1 bis 17, PIN=slow:MS mit einem Antwortpin "
     "von 10 bis 17 und MS von 1 bis 10000, oder swap:P,Q mit zwei verschiedenen Antwortpins von "
@@ -140,7 +135,7 @@ bool take_fault_file(const std::string& path, Options& options, Refusal& refusal
   for (const FaultLine& fault : faults) {
     if (parse_fault(fault.text, options.sim)) continue;
     std::string message = "--fault @" + path + ", Zeile " + std::to_string(fault.number) + ": ";
-    return refuse(refusal, message.append(quoted(fault.text)).append(" – ").append(kFaultForms));
+    return refuse(refusal, message.append(in_quotes(fault.text)).append(" – ").append(kFaultForms));
   }
   options.fault_texts.push_back("@" + path);
   return true;
@@ -157,7 +152,7 @@ bool take_sim_option(int option, const char* value, Options& options, Refusal& r
     }
     const auto circuit = parse_circuit(value);
     if (!circuit)
-      return refuse(refusal, "unbekannte Schaltung " + quoted(value) + ": " + circuit_names() +
+      return refuse(refusal, "unbekannte Schaltung " + in_quotes(value) + ": " + circuit_names() +
                                  ", oder eine Datei DATEI.v, DATEI.sv oder DATEI.json");
     options.sim.circuit = *circuit;
     return true;
@@ -168,7 +163,7 @@ bool take_sim_option(int option, const char* value, Options& options, Refusal& r
            refuse(refusal,
                   "--top erwartet den Namen eines Moduls (Buchstaben, Ziffern, _), "
                   "nicht " +
-                      quoted(value));
+                      in_quotes(value));
   }
   if (value[0] == '@') return take_fault_file(value + 1, options, refusal);
   options.fault_texts.emplace_back(value);
@@ -225,14 +220,14 @@ bool take_record_option(int option, const char* value, Options& options, Refusal
     const auto format = record_format_for(value);
     if (!format)
       return refuse(refusal,
-                    "--record DATEI braucht die Endung .vcd oder .csv, nicht " + quoted(value));
+                    "--record DATEI braucht die Endung .vcd oder .csv, nicht " + in_quotes(value));
     options.record.path = value;
     options.record.options.format = *format;
     return true;
   }
   const auto timescale = parse_record_timescale(value);
   if (!timescale)
-    return refuse(refusal, "--record-timescale erwartet 1ms oder 1us, nicht " + quoted(value));
+    return refuse(refusal, "--record-timescale erwartet 1ms oder 1us, nicht " + in_quotes(value));
   options.record.options.timescale = *timescale;
   options.timescale_given = true;
   return true;
@@ -253,7 +248,8 @@ bool take_option(int option, const char* value, Options& options, Refusal& refus
     case kWideText:
       options.terminal.wide_text = parse_wide_text(value);
       return options.terminal.wide_text ||
-             refuse(refusal, "--wide-text erwartet fullwidth oder spaced, nicht " + quoted(value));
+             refuse(refusal,
+                    "--wide-text erwartet fullwidth oder spaced, nicht " + in_quotes(value));
     case kPort:
       options.port_text = value;
       return true;
@@ -289,7 +285,7 @@ std::optional<std::string> named_twice(
       const auto a = identify_file(files[i].second);
       if (a && a == identify_file(files[j].second))
         return files[i].first + " und " + files[j].first + " nennen dieselbe Datei " +
-               quoted(files[j].second);
+               in_quotes(files[j].second);
     }
   return std::nullopt;
 }
@@ -360,7 +356,7 @@ bool parse_options(int argc, char** argv, const ProgramInfo& info, const Environ
         // A short option inside a cluster such as -xy has not moved optind on: name the letter.
         const std::string given =
             optopt != 0 ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1];
-        return refuse(refusal, "unbekannte oder mehrdeutige Angabe " + quoted(given));
+        return refuse(refusal, "unbekannte oder mehrdeutige Angabe " + in_quotes(given));
       }
       default:
         if (!take_option(option, optarg, options, refusal)) return false;
@@ -376,7 +372,7 @@ bool validate_options(const ProgramInfo& info, const Environment& env, Options& 
   if (options.help || options.version) return true;
   // Only --summary reads files named without an option.
   if (!options.summary && !options.operands.empty())
-    return refuse(refusal, "unbekannte Angabe " + quoted(options.operands.front()));
+    return refuse(refusal, "unbekannte Angabe " + in_quotes(options.operands.front()));
   if (options.summary) return validate_summary(info, options, refusal);
   const bool check = options.check;
   if (check && !info.check)

@@ -14,9 +14,7 @@ constexpr std::array<int, 4> kDigitPins = {15, 13, 12, 10};
 using connector::kControlPins;
 using connector::kStatusPins;
 
-bool bit(unsigned value, int n) {
-  return ((value >> n) & 1) != 0;
-}
+using connector::bit;
 
 // A nibble on four status pins, weight 1 on the first.
 void put_digit(CircuitOutputs& out, const std::array<int, 4>& pins, unsigned digit) {

@@ -19,6 +19,11 @@ inline constexpr uint8_t kStatusInverted = 0x80;
 inline constexpr std::array<int, 4> kControlPins = {1, 14, 16, 17};
 inline constexpr uint8_t kControlInverted = 0x0B;
 
+// Bit n of a register's value.
+constexpr bool bit(unsigned value, int n) {
+  return ((value >> n) & 1) != 0;
+}
+
 // Where a signal pin 1..17 is in the registers.
 struct PinPlace {
   Reg reg;
@@ -29,10 +34,9 @@ struct PinPlace {
 constexpr PinPlace place_of(int pin) {
   for (int i = 0; i < static_cast<int>(kStatusPins.size()); ++i)
     if (kStatusPins[i] == pin)
-      return {Reg::status, kFirstStatusBit + i,
-              ((kStatusInverted >> (kFirstStatusBit + i)) & 1) != 0};
+      return {Reg::status, kFirstStatusBit + i, bit(kStatusInverted, kFirstStatusBit + i)};
   for (int i = 0; i < static_cast<int>(kControlPins.size()); ++i)
-    if (kControlPins[i] == pin) return {Reg::control, i, ((kControlInverted >> i) & 1) != 0};
+    if (kControlPins[i] == pin) return {Reg::control, i, bit(kControlInverted, i)};
   return {Reg::data, pin - kFirstDataPin, false};
 }
 

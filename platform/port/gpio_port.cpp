@@ -25,9 +25,7 @@ using connector::kStatusInverted;
 using connector::kStatusPins;
 constexpr uint8_t kStatusUnused = 0x07;  // bits 0..2 have no pin and read high
 
-bool bit(unsigned value, int n) {
-  return ((value >> n) & 1) != 0;
-}
+using connector::bit;
 
 std::array<bool, 8> data_levels(uint8_t latch) {
   std::array<bool, 8> levels{};

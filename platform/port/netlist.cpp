@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/port/circuits.hpp"
+#include "platform/quoted.hpp"
 
 namespace platform {
 namespace {
@@ -16,12 +17,6 @@ using nlohmann::json;
 
 constexpr int kLastPin = 25;  // 18..25 are ground
 constexpr std::array kDataPins = {2, 3, 4, 5, 6, 7, 8, 9};
-
-std::string in_quotes(std::string_view text) {
-  std::string out = "'";
-  out.append(text).append("'");
-  return out;
-}
 
 struct GateForm {
   std::string_view type;

@@ -40,9 +40,7 @@ constexpr uint32_t kDataShown = 0x3FC;  // pins 2..9
 constexpr uint32_t kStatusShown = 1u << 10 | 1u << 11 | 1u << 12 | 1u << 13 | 1u << 15;
 constexpr uint32_t kControlShown = 1u << 1 | 1u << 14 | 1u << 16 | 1u << 17;
 
-bool bit(unsigned value, int n) {
-  return ((value >> n) & 1) != 0;
-}
+using connector::bit;
 
 // VCD identifiers: one printable character per pin, from '!' on, as simulators number theirs.
 char identifier(int pin) {

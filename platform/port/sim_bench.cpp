@@ -21,9 +21,7 @@ using connector::kStatusPins;
 // Status bits 0..2 have no pin behind them and read high.
 constexpr uint8_t kStatusUnused = 0x07;
 
-bool bit(unsigned value, int n) {
-  return ((value >> n) & 1) != 0;
-}
+using connector::bit;
 
 bool valid_pin(int pin) {
   return pin >= kFirstPin && pin <= kLastPin;

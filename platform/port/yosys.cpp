@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/os_error.hpp"
+#include "platform/quoted.hpp"
 #include "platform/read_file.hpp"
 #include "platform/unique_fd.hpp"
 
@@ -22,10 +23,6 @@ namespace platform {
 namespace {
 
 constexpr const char* kYosys = "yosys";
-
-std::string in_quotes(const std::string& text) {
-  return "'" + text + "'";
-}
 
 // A folder of our own for Yosys's netlist and its two streams, gone with the object.
 class WorkFolder {
