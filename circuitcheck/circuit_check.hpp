@@ -21,8 +21,8 @@ struct CheckStreams {
 
 // 0 every case right, 1 any wrong, 2 a usage error or a report that cannot be written; what
 // check_option_refusal refuses is refused before anything reaches the port (the programs ask
-// it before they open the port at all). With --report -
-// the report goes to `out` and the text for people to `err`.
+// it before they open the port at all). With --report - the report goes to `out` and the
+// text for people to `err`.
 int run_circuit_check(platform::PortBus& bus, const Wiring& wiring,
                       const platform::CheckOptions& options, const platform::CheckFacts& facts,
                       const platform::CheckClock& clock, const CheckStreams& streams);
