@@ -56,7 +56,7 @@ fuzz:
 	  yosys -q -p 'synth -auto-top -flatten; abc -g AND,OR,XOR,MUX; opt_clean' \
 	    -o build-fuzz/netlist-corpus/$$(basename $$design .v).json $$design; done
 	clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. bench/fuzz_netlist.cpp \
-	  platform/port/netlist.cpp platform/port/netlist_circuit.cpp -o build-fuzz/fuzz_netlist
+	  simbench/netlist/netlist.cpp simbench/netlist/netlist_circuit.cpp -o build-fuzz/fuzz_netlist
 	./build-fuzz/fuzz_netlist -max_total_time=$(FUZZ_SECONDS) build-fuzz/netlist-corpus
 
 format:

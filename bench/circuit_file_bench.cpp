@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/port/circuit_file.hpp"
 #include "platform/port/port_bus.hpp"
-#include "platform/port/sim_bench.hpp"
+#include "simbench/circuit_file.hpp"
+#include "simbench/sim_bench.hpp"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "circuitcheck/check_run.hpp"
 #include "circuitcheck/diagnosis.hpp"
 #include "consolecheck/check_wiring.hpp"
-#include "platform/clock.hpp"
+#include "platform/os/clock.hpp"
 #include "platform/port/bios.hpp"
 #include "platform/port/port_bus.hpp"
-#include "platform/port/sim_bench.hpp"
+#include "simbench/sim_bench.hpp"
 #include "trainer/check_wiring.hpp"
 
 namespace {

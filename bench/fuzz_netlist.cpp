@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/port/netlist.hpp"
-#include "platform/port/netlist_circuit.hpp"
+#include "simbench/netlist/netlist.hpp"
+#include "simbench/netlist/netlist_circuit.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);

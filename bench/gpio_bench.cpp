@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/port/gpio_port.hpp"
+#include "platform/backends/gpio/gpio_port.hpp"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "platform/console/key_decoder.hpp"
 #include "platform/port/port_bus.hpp"
-#include "platform/port/sim_bench.hpp"
 #include "portmonitor/port_monitor.hpp"
+#include "simbench/sim_bench.hpp"
 #include "tests/support/headless_backend.hpp"
 #include "workbench/box_rows.hpp"
 

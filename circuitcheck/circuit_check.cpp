@@ -8,12 +8,12 @@
 #include <string>
 
 #include "circuitcheck/check_run.hpp"
-#include "circuitcheck/class_summary.hpp"
 #include "circuitcheck/diagnosis.hpp"
-#include "circuitcheck/reports.hpp"
+#include "circuitcheck/report/reports.hpp"
 #include "circuitcheck/text_output.hpp"
-#include "platform/os_error.hpp"
-#include "platform/output_file.hpp"
+#include "classsummary/class_summary.hpp"
+#include "platform/os/os_error.hpp"
+#include "platform/os/output_file.hpp"
 
 namespace circuitcheck {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/port/port_bus.hpp"
-#include "platform/port/sim_bench.hpp"
+#include "simbench/sim_bench.hpp"
 
 namespace circuitcheck {
 

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/fault_file.hpp"
-#include "platform/number.hpp"
-#include "platform/output_file.hpp"
-#include "platform/port/circuit_file.hpp"
-#include "platform/quoted.hpp"
+#include "platform/os/number.hpp"
+#include "platform/os/output_file.hpp"
+#include "platform/os/quoted.hpp"
+#include "simbench/circuit_file.hpp"
+#include "simbench/fault_file.hpp"
 
 namespace platform {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/port/pin_recorder.hpp"
-#include "platform/port/port_choice.hpp"
+#include "platform/backends/port_choice.hpp"
 #include "platform/program_info.hpp"
+#include "platform/recorder/pin_recorder.hpp"
 #include "platform/terminal/terminal_backend.hpp"
 
 namespace platform {

@@ -13,13 +13,13 @@
 #include <string>
 #include <thread>
 
-#include "platform/clock.hpp"
+#include "platform/backends/port_choice.hpp"
+#include "platform/backends/port_doctor.hpp"
 #include "platform/options.hpp"
-#include "platform/os_error.hpp"
-#include "platform/port/pin_recorder.hpp"
-#include "platform/port/port_choice.hpp"
-#include "platform/port/port_doctor.hpp"
+#include "platform/os/clock.hpp"
+#include "platform/os/os_error.hpp"
 #include "platform/program_help.hpp"
+#include "platform/recorder/pin_recorder.hpp"
 #include "platform/terminal/terminal_backend.hpp"
 
 namespace platform {

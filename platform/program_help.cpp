@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "platform/port/circuits.hpp"
-#include "platform/port/port_choice.hpp"
+#include "platform/backends/port_choice.hpp"
+#include "simbench/circuits.hpp"
 
 namespace platform {
 namespace {

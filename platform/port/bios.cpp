@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/number.hpp"
-#include "platform/port/port_doctor.hpp"
+#include "platform/backends/port_doctor.hpp"
+#include "platform/os/number.hpp"
 
 namespace platform {
 

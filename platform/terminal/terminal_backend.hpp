@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/clock.hpp"
 #include "platform/console/console.hpp"
+#include "platform/os/clock.hpp"
 #include "platform/terminal/terminal_colors.hpp"
 #include "platform/terminal/wide_text.hpp"
 

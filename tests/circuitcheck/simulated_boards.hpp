@@ -11,7 +11,7 @@
 #include "consolecheck/check_wiring.hpp"
 #include "platform/port/bios.hpp"
 #include "platform/port/port_bus.hpp"
-#include "platform/port/sim_bench.hpp"
+#include "simbench/sim_bench.hpp"
 #include "trainer/check_wiring.hpp"
 
 namespace circuitcheck {

@@ -30,9 +30,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/os_error.hpp"
-#include "platform/port/circuits.hpp"
+#include "platform/os/os_error.hpp"
 #include "platform/port/connector.hpp"
+#include "simbench/circuits.hpp"
 
 namespace {
 

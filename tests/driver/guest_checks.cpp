@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/backends/ppdev/ppdev_port.hpp"
+#include "platform/backends/raw/raw_port.hpp"
 #include "platform/port/bios.hpp"
 #include "platform/port/port_bus.hpp"
-#include "platform/port/ppdev_port.hpp"
-#include "platform/port/raw_port.hpp"
 
 namespace {
 

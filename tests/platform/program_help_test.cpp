@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/port/circuits.hpp"
-#include "platform/port/netlist.hpp"
-#include "platform/port/port_choice.hpp"
+#include "platform/backends/port_choice.hpp"
+#include "simbench/circuits.hpp"
+#include "simbench/netlist/netlist.hpp"
 #include "tests/support/commands.hpp"
 
 namespace platform {

@@ -5,7 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "platform/port/raw_port.hpp"
+#include "platform/backends/raw/raw_port.hpp"
 
 namespace testsupport {
 

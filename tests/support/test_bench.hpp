@@ -7,7 +7,7 @@
 #include "platform/console/console.hpp"
 #include "platform/port/bios.hpp"
 #include "platform/port/port_bus.hpp"
-#include "platform/port/sim_bench.hpp"
+#include "simbench/sim_bench.hpp"
 #include "tests/support/headless_backend.hpp"
 #include "tests/support/recording_port.hpp"
 

@@ -1,0 +1,325 @@
+#include "circuitcheck/report/html_report.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string_view>
+
+#include "circuitcheck/report/reports.hpp"
+#include "circuitcheck/text_output.hpp"
+#include "platform/port/connector.hpp"
+
+namespace circuitcheck {
+namespace {
+
+constexpr int kLastSignalPin = 17;
+constexpr int kLastPin = 25;
+constexpr int kTopRow = 13;  // pins 1-13; 14-25 below, half a step to the right
+constexpr int kPinStep = 50;
+constexpr int kTopRowX = 160;
+constexpr int kTopRowY = 180;
+constexpr int kBottomRowY = 220;
+constexpr int kDrawingWidth = 920;
+constexpr int kDrawingHeight = 335;
+constexpr int kHaloRadius = 17;
+
+constexpr const char* kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+std::string formatted(const char* format, auto... values) {
+  char text[160];
+  std::snprintf(text, sizeof text, format, values...);
+  return text;
+}
+
+// The length of the UTF-8 sequence at `at` and its code point; 0 for bytes that are none
+// (a stray continuation byte, an overlong form, a surrogate, beyond U+10FFFF, cut short).
+std::size_t utf8_sequence(std::string_view text, std::size_t at, char32_t& code) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  std::size_t length = 0;
+  char32_t smallest = 0;
+  if (lead < 0x80) {
+    code = lead;
+    return 1;
+  }
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2, code = lead & 0x1F, smallest = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, code = lead & 0x0F, smallest = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, code = lead & 0x07, smallest = 0x10000;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    code = code << 6 | (byte(at + i) & 0x3F);
+  }
+  if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+// The code points an HTML document must not hold as characters: controls but tab, line
+// feed, form feed and carriage return, and the noncharacters.
+bool forbidden_in_html(char32_t code) {
+  if (code == '\t' || code == '\n' || code == '\f' || code == '\r') return false;
+  if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) return true;
+  return (code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE;
+}
+
+std::string escaped(const std::string& text) {
+  return html_escaped(text);
+}
+
+// An answer pin's role, found by the program's own decoding: each healthy reading with the
+// pin's level turned over, and which place of the answer that changes.
+std::string answer_role(const Wiring& wiring, int pin) {
+  const platform::connector::PinPlace place = platform::connector::place_of(pin);
+  const auto turned_over = [&](Reading reading) {
+    uint8_t& value = place.reg == platform::Reg::status ? reading.status : reading.control;
+    value = static_cast<uint8_t>(value ^ (1u << place.bit));
+    return reading;
+  };
+  const std::vector<SimulatedReading>& healthy = candidate_readings(wiring).front();
+  bool moves_number = false;  // the last place, where the program draws the number
+  bool moves_other = false;
+  for (const SimulatedReading& r : healthy) {
+    const Answer shown = wiring.shown(turned_over(r.reading));
+    for (std::size_t i = 0; i < shown.places.size() && i < r.shown.places.size(); ++i) {
+      if (shown.places[i] == r.shown.places[i]) continue;
+      (i + 1 == shown.places.size() ? moves_number : moves_other) = true;
+    }
+  }
+  if (moves_number) {
+    // The first exercise (0 + 0) reads 0: the pin turned over there shows its weight.
+    const std::string number = wiring.shown(turned_over(healthy.front().reading)).places.back();
+    if (healthy.front().shown.places.back() == "0" && !number.empty() &&
+        number.find_first_not_of("0123456789") == std::string::npos) {
+      const int weight = std::stoi(number);
+      for (int bit = 0; bit < 8; ++bit)
+        if (weight == 1 << bit) return "Antwort, Bit " + std::to_string(bit);
+    }
+    return "Antwort";
+  }
+  return moves_other ? "Vorzeichen" : "";
+}
+
+std::string svg_text(int x, int y, const std::string& css_class, const std::string& text,
+                     const std::string& extra = "") {
+  return formatted("<text x=\"%d\" y=\"%d\" class=\"", x, y) + css_class + "\"" + extra + ">" +
+         escaped(text) + "</text>\n";
+}
+
+// The heading and summary, and the connector with its pins, each signal pin's role beside it.
+// Of fixed size, with nothing in it as long as a label, so every pin stays where it is.
+std::string drawing(const CheckResult& result, const Diagnosis& diagnosis) {
+  const Wiring& wiring = *result.wiring;
+  std::map<int, std::string> marks;
+  for (const PinMark& mark : marked_pins(diagnosis))
+    marks[mark.pin] = mark.words;
+
+  std::string svg = formatted(
+      "<svg id=\"connector\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" role=\"img\" "
+      "aria-labelledby=\"connector-title\">\n",
+      kDrawingWidth, kDrawingHeight, kDrawingWidth, kDrawingHeight);
+  svg += "<title id=\"connector-title\">" + escaped(check_heading(result)) + "</title>\n";
+  svg += svg_text(20, 24, "heading", check_heading(result));
+  svg +=
+      svg_text(20, 52, result.all_right() ? "summary good" : "summary bad", summary_line(result));
+  // The D-shaped shell, wider at the top row.
+  const int left = pin_spot(1).x;
+  const int right = pin_spot(kTopRow).x;
+  svg += formatted("<path class=\"shell\" d=\"M %d %d L %d %d L %d %d L %d %d Z\"/>\n", left - 40,
+                   kTopRowY - 30, right + 40, kTopRowY - 30, right + 15, kBottomRowY + 30,
+                   left - 15, kBottomRowY + 30);
+  for (int pin = 1; pin <= kLastPin; ++pin) {
+    const PinSpot spot = pin_spot(pin);
+    const auto found = marks.find(pin);
+    const bool marked = found != marks.end();
+    const std::string role = pin <= kLastSignalPin ? pin_role(wiring, pin) : "";
+    std::string title = formatted("Pin %d", pin);
+    if (!role.empty()) title.append(": ").append(role);
+    if (marked) title.append(" – ").append(found->second);
+    svg += formatted("<g id=\"pin-%d\" class=\"", pin);
+    svg += pin > kLastSignalPin ? "pin ground" : marked ? "pin marked" : "pin";
+    svg += formatted("\" transform=\"translate(%d %d)\">", spot.x, spot.y);
+    svg += "<title>" + escaped(title) + "</title>";
+    if (marked) svg += formatted("<circle class=\"halo\" r=\"%d\"/>", kHaloRadius);
+    svg += formatted("<circle r=\"%d\"/>", kPinRadius);
+    svg += formatted("<text y=\"4\" class=\"number\">%d</text>", pin);
+    // The role outside the shell, slanted: above the top row, below the bottom one.
+    if (!role.empty()) {
+      const bool top = pin <= kTopRow;
+      svg += svg_text(0, top ? -40 : 40, marked ? "role marked" : "role", role,
+                      top ? " transform=\"rotate(-50 0 -40)\"" : " transform=\"rotate(50 0 40)\"");
+    }
+    svg += "</g>\n";
+  }
+  return svg + "</svg>\n";
+}
+
+// The run's facts by the names the other reports give them, each value in <td id="run-NAME">.
+std::string facts_table(const CheckResult& result, const platform::CheckFacts& facts) {
+  std::string out = "<table class=\"facts\">\n";
+  for (const auto& [name, value] : run_fields(result, facts))
+    out += "<tr><th>" + escaped(name) + "</th><td id=\"run-" + escaped(name) + "\">" +
+           escaped(value) + "</td></tr>\n";
+  return out + "</table>\n";
+}
+
+std::string wrong_list(const CheckResult& result) {
+  const WrongListing listing = wrong_listing(result);
+  if (listing.wrong == 0) return "";
+  std::string out =
+      "<h2>" + escaped(wrong_heading(listing.wrong)) + "</h2>\n<ul class=\"wrong\">\n";
+  for (const ExchangeResult* e : listing.listed)
+    out += "<li>" + escaped(wrong_case(*e)) + "</li>\n";
+  out += "</ul>\n";
+  if (listing.wrong > listing.listed.size())
+    out += "<p>" + escaped(more_wrong(listing.wrong - listing.listed.size())) + "</p>\n";
+  if (listing.blank_place) out += "<p>" + escaped(kBlankPlaceNote) + "</p>\n";
+  return out;
+}
+
+std::string case_table(const CheckResult& result, Op op) {
+  const int largest = result.wiring->largest_operand;
+  std::string out = "<table class=\"cases\">\n<caption>" + escaped(table_heading(op)) +
+                    "</caption>\n<tr><th>" + escaped(kTableCorner) + "</th>";
+  for (int b = 0; b <= largest; ++b)
+    out += formatted("<th>%d</th>", b);
+  out += "</tr>\n";
+  for (int a = 0; a <= largest; ++a) {
+    out += formatted("<tr><th>%d</th>", a);
+    for (const ExchangeResult& e : result.exchanges) {
+      if (e.exercise.op != op || e.exercise.a != a) continue;
+      out += e.right ? "<td>" : "<td class=\"wrong\">";
+      out += "<span title=\"" + escaped(case_name(e)) + "\">" + case_mark(e.right) + "</span>";
+      out += "</td>";
+    }
+    out += "</tr>\n";
+  }
+  return out + "</table>\n";
+}
+
+constexpr const char* kStyle = R"(
+body { margin: 0; font: 15px/1.4 sans-serif; color: #222; background: #fff; }
+#connector { display: block; }
+#connector .heading { font-size: 14px; fill: #555; }
+#connector .summary { font-size: 20px; font-weight: bold; }
+#connector .good { fill: #1a7f37; }
+#connector .bad { fill: #c00000; }
+.shell { fill: #d8d8d8; stroke: #666; stroke-width: 3; stroke-linejoin: round; }
+.pin circle { fill: #fff; stroke: #555; stroke-width: 2; }
+.pin.ground circle { fill: #aaa; }
+.pin.marked circle { fill: #c00000; stroke: #600; }
+.pin.marked .halo { fill: none; stroke: #c00000; stroke-width: 3; }
+.pin .number { font-size: 11px; text-anchor: middle; fill: #222; }
+.pin.marked .number { fill: #fff; font-weight: bold; }
+.role { font-size: 13px; fill: #333; }
+.role.marked { fill: #c00000; font-weight: bold; }
+main { padding: 0 20px 20px; }
+#diagnosis { font-size: 18px; font-weight: bold; margin-top: 0; }
+.good { color: #1a7f37; }
+.bad { color: #c00000; }
+table { border-collapse: collapse; margin: 8px 0 16px; }
+th, td { border: 1px solid #ccc; padding: 1px 6px; text-align: center; }
+table.facts th, table.facts td { text-align: left; }
+td.wrong { background: #c00000; color: #fff; font-weight: bold; }
+caption { text-align: left; font-weight: bold; padding: 4px 0; }
+ul.wrong { font-family: monospace; }
+)";
+
+}  // namespace
+
+PinSpot pin_spot(int pin) {
+  if (pin <= kTopRow) return {kTopRowX + kPinStep * (pin - 1), kTopRowY};
+  return {kTopRowX + kPinStep / 2 + kPinStep * (pin - kTopRow - 1), kBottomRowY};
+}
+
+std::string pin_role(const Wiring& wiring, int pin) {
+  if (std::find(wiring.answer_pins.begin(), wiring.answer_pins.end(), pin) !=
+      wiring.answer_pins.end())
+    return answer_role(wiring, pin);
+  if (pin > 9) return "";
+  // " (A, Bit 2)": the words inside the brackets.
+  const std::string role = input_role(wiring, pin);
+  return role.size() > 3 ? role.substr(2, role.size() - 3) : "";
+}
+
+std::vector<PinMark> marked_pins(const Diagnosis& diagnosis) {
+  std::map<int, std::string> words;
+  const auto add = [&](int pin, const std::string& text) {
+    std::string& said = words[pin];
+    if (!said.empty()) said += " oder ";
+    said += text;
+  };
+  // Pins that would not keep still are the diagnosis alone, as in its text.
+  for (int pin : diagnosis.unsettled_pins)
+    add(pin, "Pin " + std::to_string(pin) + " kommt nicht zur Ruhe");
+  const bool restless = !diagnosis.unsettled_pins.empty();
+  for (const BoardFault& fault : diagnosis.explaining) {
+    if (restless) break;
+    const std::string text = fault.describe(*diagnosis.wiring);
+    if (fault.pin != 0) add(fault.pin, text);
+    if (fault.other != 0) add(fault.other, text);
+  }
+  if (!restless && diagnosis.explaining.empty())
+    for (const PinCount& wrong : diagnosis.listed_wrong())
+      add(wrong.pin, wrong.text());
+  std::vector<PinMark> marks;
+  for (auto& [pin, text] : words)
+    marks.push_back({pin, std::move(text)});
+  return marks;
+}
+
+std::string html_escaped(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    char32_t code = 0;
+    const std::size_t length = utf8_sequence(text, at, code);
+    if (length == 0) {
+      out += kReplacement;
+      ++at;
+      continue;
+    }
+    if (forbidden_in_html(code)) {
+      out += kReplacement;
+    } else if (code == '&') {
+      out += "&amp;";
+    } else if (code == '<') {
+      out += "&lt;";
+    } else if (code == '>') {
+      out += "&gt;";
+    } else if (code == '"') {
+      out += "&quot;";
+    } else if (code == '\'') {
+      out += "&#39;";
+    } else {
+      out.append(text, at, length);
+    }
+    at += length;
+  }
+  return out;
+}
+
+std::string html_report(const CheckResult& result, const Diagnosis& diagnosis,
+                        const platform::CheckFacts& facts) {
+  std::string title = facts.program;
+  if (!facts.label.empty()) title.append(" – ").append(facts.label);
+  title.append(" – ").append(summary_line(result));
+  std::string out = "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n";
+  out += "<title>" + escaped(title) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
+  out += drawing(result, diagnosis);
+  out += "<main>\n";
+  out += "<p id=\"diagnosis\" class=\"" + std::string(diagnosis.healthy ? "good" : "bad") + "\">" +
+         escaped(std::string("Diagnose: ").append(diagnosis.text())) + "</p>\n";
+  out += facts_table(result, facts);
+  out += wrong_list(result);
+  for (Op op : {Op::plus, Op::minus})
+    out += case_table(result, op);
+  return out + "</main>\n</body>\n</html>\n";
+}
+
+}  // namespace circuitcheck

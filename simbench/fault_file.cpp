@@ -1,0 +1,59 @@
+#include "simbench/fault_file.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+
+#include "platform/os/os_error.hpp"
+#include "platform/os/read_file.hpp"
+#include "platform/os/unique_fd.hpp"
+
+namespace platform {
+namespace {
+
+// Far more than any exercise: a name that reaches a device or a huge file is refused, not read
+// forever.
+constexpr std::size_t kMaxBytes = 64 * 1024;
+
+std::string_view trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r");
+  return text.substr(first, last - first + 1);
+}
+
+bool refuse(const std::string& path, const std::string& why, std::string& error) {
+  error = "--fault @";
+  error.append(path).append(": ").append(why);
+  return false;
+}
+
+}  // namespace
+
+bool read_fault_file(const std::string& path, std::vector<FaultLine>& faults, std::string& error) {
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!fd) return refuse(path, os_error_text(errno), error);
+  std::string text;
+  if (const int err = read_to_end(fd.get(), text, kMaxBytes); err == EFBIG) {
+    return refuse(path, "größer als 64 KiB, keine Fehlerliste", error);
+  } else if (err != 0) {
+    return refuse(path, os_error_text(err), error);
+  }
+  std::vector<FaultLine> read;
+  int number = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line = std::string_view(text).substr(start, end - start);
+    ++number;
+    line = trimmed(line.substr(0, line.find('#')));
+    if (!line.empty()) read.push_back({number, std::string(line)});
+    start = end + 1;
+  }
+  faults = std::move(read);
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+// The simulated bench: a parallel port with one circuit plugged in, so every program runs and
+// answers on a machine without the hardware, and tests can set pin levels exactly.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/port/port_backend.hpp"
+#include "simbench/circuits.hpp"
+#include "simbench/netlist/netlist_circuit.hpp"
+
+namespace platform {
+
+class SimBench : public PortBackend {
+ public:
+  static constexpr uint16_t kBase = 0x378;
+
+  // An oscillating pin changes its level this often, as a floating input or a ringing gate
+  // might: well within a millisecond, so that only reading again and again sees it.
+  static constexpr uint64_t kOscillationHalfPeriodUs = 100;
+
+  // `now_ms` is the console's clock; a circuit that changes by itself (speed) follows it.
+  // `now_us` is the clock of the pins that are late or restless (--fault PIN=slow:MS and
+  // PIN=osc), fine enough for reads a few microseconds apart; empty: the suite's monotonic
+  // clock, which the programs' own clocks count on too.
+  SimBench(Circuit circuit, std::function<uint64_t()> now_ms,
+           std::function<uint64_t()> now_us = nullptr);
+
+  // Plugs in a circuit of one's own in place of the built-in one, its flip-flops at their
+  // power-on state.
+  void plug_in(std::shared_ptr<const Netlist> netlist);
+
+  uint8_t read(Reg reg) override;
+  void write(Reg reg, uint8_t value) override;
+
+  // Holds DB-25 signal pin 1..17 at a level whatever the latches and the circuit do
+  // (--fault, and the tests' way of setting levels).
+  void hold_pin(int pin, bool level);
+  void release_pin(int pin);
+  // Crosses the wires of two of the circuit's answer pins (10-17): each shows what the
+  // circuit puts on the other. False, and nothing changed, for any other pair.
+  bool swap_pins(int p, int q);
+  static bool swappable(int pin) { return pin >= 10 && pin <= 17; }
+  // Lets signal pin 1..17 toggle by itself every kOscillationHalfPeriodUs, whatever drives it.
+  void oscillate_pin(int pin);
+  // Lets answer pin 10-17 follow the circuit only `delay_ms` after the circuit's inputs last
+  // changed; until then it keeps the level it had. False, and nothing changed, for another pin.
+  bool slow_pin(int pin, int delay_ms);
+  static bool delayable(int pin) { return swappable(pin); }
+
+  // The electrical level of signal pin 1..17 as it is now.
+  bool pin_level(int pin) const;
+  uint8_t data_latch() const { return data_latch_; }
+  uint8_t control_latch() const { return control_latch_; }
+  Circuit circuit() const { return circuit_; }
+
+ private:
+  struct Levels;
+  Levels levels() const;
+  Levels levels_at(uint64_t now_us) const;
+  // What the circuit puts on the pins now, the slow pins as late as they are, before the
+  // holds and oscillations on the answer pins.
+  Levels circuit_levels(uint64_t now_us) const;
+  void inputs_changing();
+  void circuit_sees_inputs();
+  uint64_t now_us() const;
+
+  Circuit circuit_;
+  // Evaluated from the const reads: its flip-flops' memory of their clocks is the circuit's
+  // state, not the bench's.
+  std::unique_ptr<NetlistCircuit> netlist_circuit_;
+  std::function<uint64_t()> now_ms_;
+  std::function<uint64_t()> now_us_;
+  uint8_t data_latch_ = 0x00;     // power-on
+  uint8_t control_latch_ = 0x04;  // power-on: every control line released high
+  std::map<int, bool> held_;
+  std::vector<std::pair<int, int>> swapped_;
+  std::vector<int> oscillating_;
+  std::map<int, uint64_t> slow_us_;  // pin, its delay
+  std::map<int, bool> slow_level_;   // the level a slow pin keeps until it follows
+  uint64_t inputs_changed_us_ = 0;
+  bool inputs_ever_changed_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,201 @@
+// Circuit files as users hand them over: the example designs through the Yosys installed
+// here, the netlist Yosys writes by the command the refusals recommend, and the refusals.
+#include "simbench/circuit_file.hpp"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "simbench/sim_bench.hpp"
+#include "tests/support/commands.hpp"
+
+namespace platform {
+namespace {
+
+const std::string kExamples = std::string(SUITE_SOURCE_DIR) + "/examples/circuits/";
+
+uint64_t frozen_clock() {
+  return 0;
+}
+
+class CircuitFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/circuit-file-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override { std::system(("rm -rf '" + folder_ + "'").c_str()); }
+
+  std::string write(const std::string& name, const std::string& text) {
+    const std::string path = folder_ + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  static void require_yosys() {
+    if (!testsupport::installed("yosys"))
+      GTEST_SKIP() << "yosys fehlt: das Debian-Paket yosys bringt es";
+  }
+
+  std::string folder_;
+};
+
+// Every answer pin of the file circuit against the built-in one, for every A, B and sign.
+void expect_same_answers(const std::shared_ptr<const Netlist>& netlist, Circuit builtin) {
+  ASSERT_TRUE(netlist);
+  SimBench file(Circuit::none, frozen_clock);
+  file.plug_in(netlist);
+  SimBench model(builtin, frozen_clock);
+  int differences = 0;
+  for (unsigned control : {0x04u, 0x05u})  // pin 1 high (subtract), low (add)
+    for (unsigned data = 0; data < 256; ++data) {
+      for (SimBench* bench : {&file, &model}) {
+        bench->write(Reg::control, static_cast<uint8_t>(control));
+        bench->write(Reg::data, static_cast<uint8_t>(data));
+      }
+      for (int pin = 10; pin <= 17; ++pin)
+        if (file.pin_level(pin) != model.pin_level(pin) && ++differences < 5)
+          ADD_FAILURE() << "data 0x" << std::hex << data << " control 0x" << control << std::dec
+                        << ": pin " << pin;
+    }
+  EXPECT_EQ(differences, 0);
+}
+
+TEST_F(CircuitFile, TheExampleDesignsAnswerAsTheBuiltInCircuits) {
+  require_yosys();
+  const struct {
+    const char* file;
+    Circuit builtin;
+  } cases[] = {{"adder.v", Circuit::adder},
+               {"adder-bcd.v", Circuit::adder_bcd},
+               {"workbench.v", Circuit::workbench}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string error;
+    expect_same_answers(load_circuit_file(kExamples + c.file, "", error), c.builtin);
+    EXPECT_EQ(error, "");
+  }
+}
+
+TEST_F(CircuitFile, TheCounterCountsTheEdgesWrittenOnPinOne) {
+  require_yosys();
+  std::string error;
+  auto netlist = load_circuit_file(kExamples + "counter.v", "", error);
+  ASSERT_TRUE(netlist) << error;
+  SimBench bench(Circuit::none, frozen_clock);
+  bench.plug_in(netlist);
+  const auto count = [&] {
+    return bench.pin_level(15) + 2 * bench.pin_level(13) + 4 * bench.pin_level(12) +
+           8 * bench.pin_level(10);
+  };
+  EXPECT_EQ(count(), 0);
+  for (int pulse = 1; pulse <= 17; ++pulse) {
+    bench.write(Reg::control, 0x05);  // pin 1 low
+    bench.write(Reg::control, 0x04);  // and high: a rising edge
+  }
+  EXPECT_EQ(count(), 1);
+  bench.write(Reg::data, 0x01);  // pin 2: reset at the next edge
+  bench.write(Reg::control, 0x05);
+  EXPECT_EQ(count(), 1);
+  bench.write(Reg::control, 0x04);
+  EXPECT_EQ(count(), 0);
+}
+
+TEST_F(CircuitFile, TheNetlistOfTheRecommendedCommandRunsWithoutYosys) {
+  require_yosys();
+  // The command the refusals recommend, with this test's files in place of DATEI.
+  std::string command = kSynthesisHint;
+  const std::string json = folder_ + "/adder.json";
+  command.replace(command.find("DATEI.v"), 7, kExamples + "adder.v");
+  command.replace(command.find("DATEI.json"), 10, json);
+  int status = 0;
+  testsupport::command_output(command + " -q 2>&1", status);
+  ASSERT_EQ(status, 0) << command;
+
+  const std::string path = getenv("PATH");
+  setenv("PATH", folder_.c_str(), 1);
+  std::string error;
+  auto netlist = load_circuit_file(json, "", error);
+  std::string without_yosys;
+  load_circuit_file(kExamples + "adder.v", "", without_yosys);
+  setenv("PATH", path.c_str(), 1);
+  expect_same_answers(netlist, Circuit::adder);
+  EXPECT_EQ(without_yosys, "'" + kExamples +
+                               "adder.v' ist Verilog und braucht Yosys (Paket yosys), das hier "
+                               "fehlt – oder eine Netzliste, die Yosys anderswo schrieb: "
+                               "--circuit DATEI.json");
+}
+
+TEST_F(CircuitFile, VerilogThatYosysRefusesOrCannotPlaceIsOneLine) {
+  require_yosys();
+  const std::string bad = write("bad.v",
+                                "module bad(input p02_a, output p10_y);\n"
+                                "  assign p10_y = p02_a &;\nendmodule\n");
+  const std::string two = write("two.v",
+                                "module one(input p02_a, output p10_y); assign p10_y = p02_a; "
+                                "endmodule\nmodule two(input p02_a, output p10_y); "
+                                "assign p10_y = ~p02_a; endmodule\n");
+  const std::string bus = write("bus.v",
+                                "module bus(input [3:0] p02_a, output p10_y);\n"
+                                "  assign p10_y = ^p02_a;\nendmodule\n");
+  const struct {
+    std::string path, top, message;
+  } cases[] = {
+      {bad, "", "Yosys kann '" + bad + "' nicht übersetzen: " + bad + ":2: ERROR: syntax error"},
+      {two, "", "'" + two + "' hat mehrere Module, die keines benutzt ("},
+      {two, "three", "Yosys kann '" + two + "' nicht übersetzen: ERROR: Module `three' not found"},
+      {bus, "", "Schaltung '" + bus + "': Port 'p02_a' ist 4 Bit breit"},
+      {folder_ + "/none.v", "",
+       "kann die Schaltung '" + folder_ +
+           "/none.v' nicht lesen: Datei oder Verzeichnis nicht "
+           "gefunden"},
+      {folder_, "", "kann die Schaltung '" + folder_ + "' nicht lesen: Ist ein Verzeichnis"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path + " " + c.top);
+    std::string error;
+    EXPECT_FALSE(load_circuit_file(c.path, c.top, error));
+    EXPECT_EQ(error.substr(0, c.message.size()), c.message);
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
+  std::string error;
+  EXPECT_TRUE(load_circuit_file(two, "two", error)) << error;
+}
+
+TEST_F(CircuitFile, AYosysFailingWithoutAnErrorLineIsNamedByItsFirstLine) {
+  // A yosys of this test's own, first on PATH: two lines on its error stream, status 1.
+  const std::string yosys =
+      write("yosys", "#!/bin/sh\nprintf 'erste Zeile\\nzweite Zeile\\n' >&2\nexit 1\n");
+  ASSERT_EQ(chmod(yosys.c_str(), 0755), 0);
+  const std::string design = write("a.v", "module a(input p02_a, output p10_y); endmodule\n");
+  const std::string path = getenv("PATH");
+  setenv("PATH", (folder_ + ":" + path).c_str(), 1);
+  std::string error;
+  EXPECT_FALSE(load_circuit_file(design, "", error));
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(error, "Yosys kann '" + design + "' nicht übersetzen: erste Zeile");
+}
+
+TEST_F(CircuitFile, SystemVerilogIsReadAsSuch) {
+  require_yosys();
+  const std::string sv = write("not.sv",
+                               "module inverter(input logic p02_a, output logic p10_y);\n"
+                               "  always_comb p10_y = ~p02_a;\nendmodule\n");
+  std::string error;
+  auto netlist = load_circuit_file(sv, "", error);
+  ASSERT_TRUE(netlist) << error;
+  SimBench bench(Circuit::none, frozen_clock);
+  bench.plug_in(netlist);
+  bench.write(Reg::data, 0x00);
+  EXPECT_TRUE(bench.pin_level(10));
+  bench.write(Reg::data, 0x01);
+  EXPECT_FALSE(bench.pin_level(10));
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,252 @@
+// Netlists as Yosys writes them, small enough to read: what the bench refuses, and how it
+// evaluates gates, open-collector outputs and flip-flops.
+#include "simbench/netlist/netlist.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "simbench/sim_bench.hpp"
+
+namespace platform {
+namespace {
+
+uint64_t frozen_clock() {
+  return 0;
+}
+
+// One module "m" with the ports and cells given as the JSON members' text.
+std::string module_json(const std::string& ports, const std::string& cells = "",
+                        const std::string& netnames = "") {
+  return R"({"creator": "test", "modules": {"m": {"ports": {)" + ports + R"(}, "cells": {)" +
+         cells + R"(}, "netnames": {)" + netnames + "}}}}";
+}
+
+std::string port(const std::string& name, const std::string& direction, const std::string& bits) {
+  return "\"" + name + R"(": {"direction": ")" + direction + R"(", "bits": [)" + bits + "]}";
+}
+
+std::string cell(const std::string& name, const std::string& type, const std::string& connections) {
+  return "\"" + name + R"(": {"type": ")" + type + R"(", "connections": {)" + connections + "}}";
+}
+
+struct Refusal {
+  const char* what;
+  std::string json;
+  std::string top;
+  const char* message;  // a part of the one line
+};
+
+TEST(Netlist, RefusesWhatTheBenchCannotEvaluateInOneLine) {
+  const std::string a = port("p02_a", "input", "2");
+  const std::string y = port("p10_y", "output", "3");
+  const Refusal cases[] = {
+      {"not JSON", "{\"modules\": ", "", "keine Netzliste, wie Yosys sie schreibt"},
+      {"JSON of another kind", R"({"modules": {"m": {"ports": 3}}})", "",
+       "keine Netzliste, wie Yosys sie schreibt: "},
+      {"no module", R"({"modules": {}})", "", "die Netzliste enthält kein Modul"},
+      {"two modules, no top", R"({"modules": {"a": {"ports": {}}, "b": {"ports": {}}}})", "",
+       "mehrere Module (a, b) und kein --top – --top NAME wählt eines"},
+      {"a top that is not there", module_json(a), "adder",
+       "kein Modul 'adder' in der Netzliste, nur m"},
+      {"a name that is no pin", module_json(port("sum0", "output", "3")), "",
+       "Port 'sum0' nennt keinen Pin – ein Port heißt p und die Nummer seines Pins"},
+      {"pin 26", module_json(port("p26_x", "input", "2")), "", "Port 'p26_x' nennt keinen Pin"},
+      {"a ground pin", module_json(port("p20_gnd", "input", "2")), "",
+       "Port 'p20_gnd': Pin 20 ist Masse – Signale liegen an 1 bis 17"},
+      {"the last ground pin", module_json(port("p25_x", "input", "2")), "",
+       "Port 'p25_x': Pin 25 ist Masse"},
+      {"an output on a data pin", module_json(a + "," + port("p03_y", "output", "2")), "",
+       "Port 'p03_y' treibt Pin 3, eine Datenleitung, die der PC treibt"},
+      {"two outputs on one pin",
+       module_json(a + "," + port("p10_y", "output", "2") + "," + port("p10_z", "output", "2")), "",
+       "Pin 10 wird von zwei Ausgängen getrieben: 'p10_y' und 'p10_z'"},
+      {"a bus port", module_json(port("p02_a", "input", "2, 3, 4, 5")), "",
+       "Port 'p02_a' ist 4 Bit breit – jeder Port ist ein Pin, ein Bit"},
+      {"an inout", module_json(port("p14_x", "inout", "2")), "", "Port 'p14_x' ist inout"},
+      {"a status pin read and driven",
+       module_json(port("p10_in", "input", "2") + "," + port("p10_out", "output", "2")), "",
+       "Pin 10 wird von 'p10_out' getrieben und zugleich gelesen"},
+      {"a cell not synthesised",
+       module_json(a + "," + y, cell("add", "$add", R"("A": [2], "B": [2], "Y": [3])")), "",
+       "Zellen vom Typ '$add' kennt die simulierte Bank nicht – nur Gatter und D-Flipflops, "
+       "wie yosys -p 'read_verilog DATEI.v; synth -auto-top -flatten;"},
+      {"a latch",
+       module_json(a + "," + y, cell("l", "$_DLATCH_P_", R"("E": [2], "D": [2], "Q": [3])")), "",
+       "Zellen vom Typ '$_DLATCH_P_' kennt die simulierte Bank nicht"},
+      {"a module not flattened", module_json(a + "," + y, cell("u", "fa", R"("a": [2])")), "",
+       "Zellen vom Typ 'fa' kennt"},
+      {"a gate without its input",
+       module_json(a + "," + y, cell("g", "$_AND_", R"("A": [2], "Y": [3])")), "",
+       "die Zelle 'g' ($_AND_) hat keinen Anschluss B mit einem Bit"},
+      {"two gates on one net",
+       module_json(a + "," + y,
+                   cell("g1", "$_NOT_", R"("A": [2], "Y": [3])") + "," +
+                       cell("g2", "$_NOT_", R"("A": [2], "Y": [3])"),
+                   R"("sum": {"bits": [3]})"),
+       "", "das Netz 'sum' wird zweimal getrieben"},
+      {"a loop of gates",
+       module_json(a + "," + y,
+                   cell("g1", "$_AND_", R"("A": [2], "B": [4], "Y": [3])") + "," +
+                       cell("g2", "$_NOT_", R"("A": [3], "Y": [4])"),
+                   R"("$auto$1": {"bits": [3]}, "ring": {"bits": [4, 3]})"),
+       "", "eine kombinatorische Schleife über das Netz 'ring[1]' – eine Rückkopplung braucht"},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    EXPECT_FALSE(read_netlist(c.json, c.top, error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
+}
+
+TEST(Netlist, AControlPinMayBeReadAndDriven) {
+  // Open collector: the circuit reads back the line it lets go of or pulls low.
+  for (const char* pin : {"01", "14", "16", "17"}) {
+    SCOPED_TRACE(pin);
+    const std::string p = std::string("p") + pin;
+    std::string error;
+    EXPECT_TRUE(read_netlist(
+        module_json(port(p + "_in", "input", "2") + "," + port(p + "_out", "output", "2")), "",
+        error))
+        << error;
+  }
+}
+
+// A bench with the netlist plugged in; the test drives the data pins and reads the pins.
+struct PluggedBench {
+  explicit PluggedBench(const std::string& json, const std::string& top = "") {
+    std::string error;
+    auto netlist = read_netlist(json, top, error);
+    EXPECT_TRUE(netlist) << error;
+    if (netlist) bench.plug_in(std::make_shared<const Netlist>(std::move(*netlist)));
+  }
+  SimBench bench{Circuit::adder, frozen_clock};
+};
+
+TEST(Netlist, GatesAnswerOnTheStatusPinsAndOpenCollectorOnTheControlPins) {
+  // Inputs a, b, s on pins 2, 3, 4; each gate's output on a pin of its own; pin 14 pulled
+  // low while a is 0; pin 16 not driven at all (x).
+  const std::string ports =
+      port("p02_a", "input", "2") + "," + port("p03_b", "input", "3") + "," +
+      port("p04_s", "input", "4") + "," + port("p10_and", "output", "5") + "," +
+      port("p11_or", "output", "6") + "," + port("p12_xor", "output", "7") + "," +
+      port("p13_not", "output", "8") + "," + port("p15_mux", "output", "9") + "," +
+      port("p14_a", "output", "2") + "," + port("p16_open", "output", R"("x")") + "," +
+      port("p17_one", "output", R"("1")");
+  const std::string cells = cell("and", "$_AND_", R"("A": [2], "B": [3], "Y": [5])") + "," +
+                            cell("or", "$_OR_", R"("A": [2], "B": [3], "Y": [6])") + "," +
+                            cell("xor", "$_XOR_", R"("A": [2], "B": [3], "Y": [7])") + "," +
+                            cell("not", "$_NOT_", R"("A": [2], "Y": [8])") + "," +
+                            cell("mux", "$_MUX_", R"("A": [2], "B": [3], "S": [4], "Y": [9])");
+  PluggedBench plugged(module_json(ports, cells));
+  SimBench& bench = plugged.bench;
+  for (unsigned in = 0; in < 8; ++in) {
+    SCOPED_TRACE(in);
+    const bool a = in & 1, b = in & 2, s = in & 4;
+    bench.write(Reg::data, static_cast<uint8_t>(in));
+    EXPECT_EQ(bench.pin_level(10), a && b);
+    EXPECT_EQ(bench.pin_level(11), a || b);
+    EXPECT_EQ(bench.pin_level(12), a != b);
+    EXPECT_EQ(bench.pin_level(13), !a);
+    EXPECT_EQ(bench.pin_level(15), s ? b : a);
+    EXPECT_EQ(bench.pin_level(14), a);  // 0 pulls; 1 lets the released line stay high
+    EXPECT_TRUE(bench.pin_level(16));   // not driven: released, high
+    EXPECT_TRUE(bench.pin_level(17));
+  }
+  // A line the PC pulls low stays low whatever the circuit lets go.
+  bench.write(Reg::data, 0x01);
+  bench.write(Reg::control, 0x04 | 0x02);  // control bit 1 (inverted): pin 14 low
+  EXPECT_FALSE(bench.pin_level(14));
+}
+
+TEST(Netlist, GatesRunInSignalOrderWhateverTheirNames) {
+  // Pin 2 through four inverters to pin 10; the names sort against the signal: "d" reads the
+  // pin, "a" drives the output. Each look at a pin evaluates once.
+  const std::string cells = cell("a", "$_NOT_", R"("A": [5], "Y": [6])") + "," +
+                            cell("b", "$_NOT_", R"("A": [4], "Y": [5])") + "," +
+                            cell("c", "$_NOT_", R"("A": [3], "Y": [4])") + "," +
+                            cell("d", "$_NOT_", R"("A": [2], "Y": [3])");
+  PluggedBench plugged(
+      module_json(port("p02_in", "input", "2") + "," + port("p10_out", "output", "6"), cells));
+  EXPECT_FALSE(plugged.bench.pin_level(10));
+  plugged.bench.write(Reg::data, 0x01);
+  EXPECT_TRUE(plugged.bench.pin_level(10));
+}
+
+TEST(Netlist, AnInputReadsAControlLineAsThePcAndTheFaultsMakeIt) {
+  // Pin 1 read into pin 10, and pin 17 read into pin 11, through wires only.
+  PluggedBench plugged(
+      module_json(port("p01_in", "input", "2") + "," + port("p17_in", "input", "3") + "," +
+                  port("p10_out", "output", "2") + "," + port("p11_out", "output", "3")));
+  SimBench& bench = plugged.bench;
+  bench.write(Reg::control, 0x04);  // pin 1 high, pin 17 high
+  EXPECT_TRUE(bench.pin_level(10));
+  EXPECT_TRUE(bench.pin_level(11));
+  bench.write(Reg::control, 0x04 | 0x01 | 0x08);  // bits 0 and 3 inverted: both low
+  EXPECT_FALSE(bench.pin_level(10));
+  EXPECT_FALSE(bench.pin_level(11));
+  bench.hold_pin(1, true);
+  EXPECT_TRUE(bench.pin_level(10));
+}
+
+struct FlopCase {
+  const char* type;
+  std::vector<uint8_t> data;  // data pins in turn: bit 0 clock, 1 D, 2 reset, 3 enable
+  std::vector<bool> q;        // Q on pin 10 after each
+};
+
+TEST(Netlist, FlipFlopsTakeDOnTheirClocksEdgeWithTheirResetAndEnable) {
+  // Bits: C=1, D=2, R=4, E=8.
+  const FlopCase cases[] = {
+      {"$_DFF_P_", {0x0, 0x2, 0x3, 0x1, 0x0, 0x1, 0x2}, {0, 0, 1, 1, 1, 0, 0}},
+      {"$_DFF_N_", {0x1, 0x3, 0x2, 0x3, 0x1, 0x0}, {0, 0, 1, 1, 1, 0}},
+      {"$_DFF_PP0_", {0x0, 0x3, 0x7, 0x6, 0x2, 0x3}, {0, 1, 0, 0, 0, 1}},
+      // Plugged in at data 0: the low reset holds Q at 1 from the start.
+      {"$_DFF_PN1_", {0x4, 0x5, 0x4, 0x0, 0x4}, {1, 0, 0, 1, 1}},
+      {"$_DFFE_PP_", {0x0, 0x3, 0x0, 0xA, 0xB}, {0, 0, 0, 0, 1}},
+      {"$_SDFF_PP1_", {0x0, 0x4, 0x5, 0x4, 0x0, 0x1}, {0, 0, 1, 1, 1, 0}},
+      // The synchronous reset comes before the enable ...
+      {"$_SDFFE_PP0P_", {0xA, 0xB, 0x4, 0x5, 0xA, 0xB}, {0, 1, 1, 0, 0, 1}},
+      // ... and here only while enabled.
+      {"$_SDFFCE_PP0P_", {0xA, 0xB, 0x4, 0x5, 0xC, 0xD}, {0, 1, 1, 1, 1, 0}},
+  };
+  for (const FlopCase& c : cases) {
+    SCOPED_TRACE(c.type);
+    const std::string ports = port("p02_c", "input", "2") + "," + port("p03_d", "input", "3") +
+                              "," + port("p04_r", "input", "4") + "," +
+                              port("p05_e", "input", "5") + "," + port("p10_q", "output", "6");
+    PluggedBench plugged(module_json(
+        ports, cell("ff", c.type, R"("C": [2], "D": [3], "R": [4], "E": [5], "Q": [6])")));
+    for (std::size_t i = 0; i < c.data.size(); ++i) {
+      plugged.bench.write(Reg::data, c.data[i]);
+      EXPECT_EQ(plugged.bench.pin_level(10), c.q[i]) << "step " << i;
+    }
+  }
+}
+
+TEST(Netlist, ARippleCounterCountsInOneLookAndStartsFromItsInitialValue) {
+  // q0 toggles on pin 2's rising edge, q1 on q0's falling edge; q1 starts at 1.
+  const std::string ports = port("p02_clock", "input", "2") + "," + port("p10_q0", "output", "3") +
+                            "," + port("p11_q1", "output", "4");
+  const std::string cells = cell("n0", "$_NOT_", R"("A": [3], "Y": [5])") + "," +
+                            cell("f0", "$_DFF_P_", R"("C": [2], "D": [5], "Q": [3])") + "," +
+                            cell("n1", "$_NOT_", R"("A": [4], "Y": [6])") + "," +
+                            cell("f1", "$_DFF_N_", R"("C": [3], "D": [6], "Q": [4])");
+  PluggedBench plugged(
+      module_json(ports, cells, R"("q": {"bits": [3, 4], "attributes": {"init": "10"}})"));
+  SimBench& bench = plugged.bench;
+  std::vector<int> counts;
+  for (int edge = 0; edge < 5; ++edge) {
+    bench.write(Reg::data, 0x01);
+    bench.write(Reg::data, 0x00);
+    counts.push_back(bench.pin_level(10) + 2 * bench.pin_level(11));
+  }
+  EXPECT_EQ(counts, (std::vector<int>{3, 0, 1, 2, 3}));
+}
+
+}  // namespace
+}  // namespace platform
