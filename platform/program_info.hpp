@@ -12,7 +12,7 @@
 
 #include "platform/console/console.hpp"
 #include "platform/port/port_bus.hpp"
-#include "simbench/sim_bench.hpp"
+#include "simbench/circuits.hpp"
 
 namespace platform {
 

@@ -28,30 +28,26 @@ const ProgramInfo kPlain{.name = "bank",
                          .default_circuit = Circuit::adder,
                          .keys = "Tasten: alle.\n"};
 
-// Each line of `help` in `text`, one after the other.
-void expect_lines_in(const std::string& text, std::string_view help) {
-  std::size_t at = 0;
-  for (std::size_t start = 0; start <= help.size();) {
-    std::size_t end = help.find('\n', start);
-    if (end == std::string_view::npos) end = help.size();
-    const std::string line(help.substr(start, end - start));
-    at = text.find(line, at);
-    EXPECT_NE(at, std::string::npos) << line;
-    start = end + 1;
-  }
-}
-
-TEST(ProgramHelp, ListsEveryBackendAndCircuitFromTheirTables) {
+// The PORT forms and circuits as a user reads them in --help, written out here rather than
+// taken from the tables that make the help: a backend or circuit that falls out of the
+// tables, or a column that slips, shows.
+TEST(ProgramHelp, ListsEveryBackendAndCircuit) {
+  constexpr const char* kRows[] = {
+      "                     sim                  die simulierte Bank (Vorgabe)\n",
+      "                     ppdev:/dev/parportN  über den ppdev-Treiber (Gruppe lp); liest die\n",
+      "                     raw:BASIS[:DATEI]    die Register direkt über /dev/port (root oder\n",
+      "                     gpio:CHIP[:BELEGUNG] 17 GPIO-Leitungen (libgpiod) als Port; CHIP:\n",
+      "                     adder      4-Bit-Addierer: Betrag binär, Vorzeichen an 14\n",
+      "                     adder-bcd  Addierer: BCD-Einer, Zehner an 17, Minus an 14\n",
+      "                     workbench  Addierer mit Einern und Zehner der Werkbank\n",
+      "                     speed      zwei BCD-Ziffern, die von selbst zählen\n",
+      "                     none       keine Schaltung: die Eingänge bleiben offen\n",
+      "                     DATEI.v    eine eigene Schaltung in Verilog (.sv: SystemVerilog),\n",
+  };
   for (const ProgramInfo* info : {&kChecking, &kPlain}) {
     const std::string text = help_text(*info);
-    for (const PortBackendEntry& backend : port_backends()) {
-      EXPECT_NE(text.find(std::string(21, ' ') + backend.form), std::string::npos) << backend.form;
-      expect_lines_in(text, backend.help);
-    }
-    for (const CircuitEntry& circuit : circuits()) {
-      EXPECT_NE(text.find(circuit.name + std::string("  ")), std::string::npos) << circuit.name;
-      expect_lines_in(text, circuit.help);
-    }
+    for (const char* row : kRows)
+      EXPECT_NE(text.find(row), std::string::npos) << row << text;
     EXPECT_NE(
         text.find(std::string("(Vorgabe hier: ") + circuit_name(info->default_circuit) + "):\n"),
         std::string::npos);
