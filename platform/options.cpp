@@ -193,23 +193,19 @@ std::optional<Settle> parse_settle(std::string_view text, Refusal& refusal) {
 
 // The check's options: --settle, --report, --format and --label.
 bool take_check_option(int option, const char* value, Options& options, Refusal& refusal) {
-  options.check_options_given = true;
-  CheckOptions& check = options.check_options;
+  GivenCheckOptions& given = options.given_check;
   switch (option) {
-    case kSettle: {
-      const auto settle = parse_settle(value, refusal);
-      if (!settle) return false;
-      check.settle = *settle;
-      return true;
-    }
+    case kSettle:
+      given.settle = parse_settle(value, refusal);
+      return given.settle.has_value();
     case kReport:
-      check.report = value;
+      given.report = value;
       return true;
     case kFormat:
-      check.format = value;
+      given.format = value;
       return true;
     default:
-      check.label = value;
+      given.label = value;
       return true;
   }
 }
@@ -228,8 +224,7 @@ bool take_record_option(int option, const char* value, Options& options, Refusal
   const auto timescale = parse_record_timescale(value);
   if (!timescale)
     return refuse(refusal, "--record-timescale erwartet 1ms oder 1us, nicht " + in_quotes(value));
-  options.record.options.timescale = *timescale;
-  options.timescale_given = true;
+  options.record.timescale = *timescale;
   return true;
 }
 
@@ -267,7 +262,6 @@ bool take_option(int option, const char* value, Options& options, Refusal& refus
     case kReport:
     case kFormat:
     case kLabel:
-      if (option != kReport) options.check_only_given = true;
       return take_check_option(option, value, options, refusal);
     case kRecord:
     case kRecordTimescale:
@@ -298,11 +292,12 @@ bool validate_summary(const ProgramInfo& info, Options& options, Refusal& refusa
   if (options.check || options.list_ports)
     return refuse(refusal, "--summary gilt nicht zusammen mit --check oder --ports");
   if (options.port_text || options.sim_options_given || options.any_base ||
-      !options.record.path.empty() || options.timescale_given || options.check_only_given)
+      !options.record.path.empty() || options.record.timescale ||
+      options.given_check.any_but_report())
     return refuse(refusal, "--summary nimmt außer den Berichten nur --report DATEI");
   if (options.operands.empty())
     return refuse(refusal, "--summary braucht die JSON-Berichte, etwa berichte/*.json");
-  options.summary_options.report = options.check_options.report;
+  options.summary_options.report = options.given_check.report.value_or("");
   return true;
 }
 
@@ -377,14 +372,20 @@ bool validate_options(const ProgramInfo& info, const Environment& env, Options& 
   const bool check = options.check;
   if (check && !info.check)
     return refuse(refusal, info.no_check != nullptr ? info.no_check : "--check gibt es hier nicht");
-  if (options.check_options_given && !check)
+  const GivenCheckOptions& given = options.given_check;
+  if (given.any() && !check)
     return refuse(refusal, "--settle, --report, --format und --label gelten nur mit --check");
-  if (options.timescale_given &&
+  options.check_options = {given.settle.value_or(Settle{}), given.report.value_or(""),
+                           given.format.value_or(""), given.label.value_or("")};
+  if (options.record.timescale &&
       (options.record.path.empty() || options.record.options.format != RecordFormat::vcd))
     return refuse(refusal, "--record-timescale gilt nur mit --record DATEI.vcd");
   // The check reads one exchange and sends the next within a millisecond: it records in
   // microseconds.
-  if (check && !options.timescale_given) options.record.options.timescale = RecordTimescale::us;
+  if (options.record.timescale)
+    options.record.options.timescale = *options.record.timescale;
+  else if (check)
+    options.record.options.timescale = RecordTimescale::us;
   options.record.options.version = std::string(info.name) + " " + SUITE_VERSION;
 
   std::string error;

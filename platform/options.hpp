@@ -24,8 +24,22 @@ struct Environment {
 };
 
 struct RecordRequest {
-  std::string path;  // --record FILE, or empty
-  RecordOptions options;
+  std::string path;                          // --record FILE, or empty
+  std::optional<RecordTimescale> timescale;  // --record-timescale UNIT as given
+  RecordOptions options;                     // completed by validate_options
+};
+
+// The check's options as given, each nullopt where it is not: validate_options completes
+// Options::check_options from them.
+struct GivenCheckOptions {
+  std::optional<Settle> settle;       // --settle
+  std::optional<std::string> report;  // --report
+  std::optional<std::string> format;  // --format
+  std::optional<std::string> label;   // --label
+
+  bool any() const { return settle || report || format || label; }
+  // What only a check takes: all but --report, which --summary takes too.
+  bool any_but_report() const { return settle || format || label; }
 };
 
 struct Options {
@@ -49,11 +63,9 @@ struct Options {
   bool any_base = false;
 
   TerminalOptions terminal;
-  CheckOptions check_options;
-  bool check_options_given = false;  // --settle, --report, --format or --label
-  bool check_only_given = false;     // --settle, --format or --label: not for --summary
+  GivenCheckOptions given_check;
+  CheckOptions check_options;  // completed by validate_options
   RecordRequest record;
-  bool timescale_given = false;
 
   std::vector<std::string> operands;  // the words that are no options: --summary's reports
   SummaryOptions summary_options;     // completed by validate_options
