@@ -5,6 +5,7 @@
 
 #include "platform/console/cp437.hpp"
 #include "platform/console/keys.hpp"
+#include "platform/console/utf8.hpp"
 
 namespace platform {
 namespace {
@@ -294,42 +295,6 @@ Sequence parse_escape(std::string_view s) {
   return {Parse::kInvalid};
 }
 
-// A byte that UTF-8 never has where a character starts: a continuation byte, or one of the
-// bytes UTF-8 never uses (overlong leads C0 C1, beyond U+10FFFF F5-FF).
-bool never_leads_utf8(uint8_t byte) {
-  return byte < 0xC2 || byte > 0xF4;
-}
-
-// One UTF-8 character at the front of `s` (whose first byte is 0xC2-0xF4): its length and
-// code point; kIncomplete for a well-formed start cut off by the end of `s`; kInvalid with
-// `length` the bytes of the broken start, lead and the continuation bytes it took.
-Parse parse_utf8(std::string_view s, std::size_t& length, char32_t& ch) {
-  const auto byte = [&](std::size_t i) { return static_cast<uint8_t>(s[i]); };
-  const uint8_t lead = byte(0);
-  uint8_t low = 0x80, high = 0xBF;  // range of the second byte, narrowed against overlong forms
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, ch = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, ch = lead & 0x0Fu;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;  // no surrogates
-  } else {
-    length = 4, ch = lead & 0x07u;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i >= s.size()) return Parse::kIncomplete;
-    const uint8_t b = byte(i);
-    if (i == 1 ? (b < low || b > high) : (b & 0xC0u) != 0x80u) {
-      length = i;
-      return Parse::kInvalid;
-    }
-    ch = (ch << 6) | (b & 0x3Fu);
-  }
-  return Parse::kDone;
-}
-
 void add_extended(DecodedKeys& out, uint8_t scan) {
   out.keys.push_back(0);
   out.keys.push_back(scan);
@@ -391,20 +356,18 @@ std::size_t decode_escape(std::string_view rest, bool idle, DecodedKeys& out) {
   return 1;
 }
 
-// `rest` starts with a UTF-8 lead byte (0xC2-0xF4). A character cut off by the end of the
-// input once the terminal is idle will not be completed: what came of it is dropped.
-std::size_t decode_utf8(std::string_view rest, bool idle, DecodedKeys& out) {
-  std::size_t length = 1;
-  char32_t ch = 0;
-  const Parse parse = parse_utf8(rest, length, ch);
-  if (parse == Parse::kIncomplete) return idle ? rest.size() : kWait;
+// `rest` starts with a UTF-8 lead byte. A character cut off by the end of the input once the
+// terminal is idle will not be completed: what came of it is dropped.
+std::size_t decode_character(std::string_view rest, bool idle, DecodedKeys& out) {
+  const Utf8Char ch = decode_utf8(rest);
+  if (ch.status == Utf8Status::incomplete) return idle ? rest.size() : kWait;
   // A broken character's continuation bytes are no meta keys; the next byte may start one.
-  if (parse == Parse::kInvalid) return length;
+  if (ch.status == Utf8Status::invalid) return ch.length;
   // Only the upper half: a character whose only form is a picture below 128 (§ ¶ arrows)
   // would read as a control key.
-  const int code = unicode_to_cp437(ch);
+  const int code = unicode_to_cp437(ch.code);
   if (code >= 128) out.keys.push_back(static_cast<uint8_t>(code));
-  return length;
+  return ch.length;
 }
 
 }  // namespace
@@ -423,13 +386,13 @@ DecodedKeys decode_keys(std::string_view input, bool idle) {
       taken = decode_escape(rest, idle, out);
     } else if (byte < 0x80) {
       add_ascii(out, byte);
-    } else if (never_leads_utf8(byte)) {
+    } else if (!is_utf8_lead(byte)) {
       // The meta bit (a terminal sending Alt as 0x80 | key) is read only from bytes that cannot
       // start a UTF-8 character: Alt+0-9, -, = and some letters. A lead byte is always taken
       // as UTF-8 and its bytes dropped when broken, so typed letters such as ä stay intact.
       if (const uint8_t code = alt_char_code(byte & 0x7Fu)) add_extended(out, code);
     } else {
-      taken = decode_utf8(rest, idle, out);
+      taken = decode_character(rest, idle, out);
     }
     if (taken == kWait) break;
     i += taken;
