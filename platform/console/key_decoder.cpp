@@ -5,6 +5,7 @@
 
 #include "platform/console/cp437.hpp"
 #include "platform/console/keys.hpp"
+#include "platform/console/scan_codes.hpp"
 #include "platform/console/utf8.hpp"
 
 namespace platform {
@@ -39,38 +40,12 @@ struct Key {
   unsigned mods = 0;
 };
 
-// The PC's code for an extended key with modifiers, or 0 where it has none. The BIOS lets
-// Alt win over Ctrl and Ctrl over Shift.
+// The PC's code for an extended key held with one of the modifiers, or 0 where it has none.
 uint8_t modified_code(uint8_t scan, unsigned mod) {
-  if (scan >= kF1 && scan < kF1 + 10) {
-    const int k = scan - kF1;
-    if (mod == kAlt) return static_cast<uint8_t>(104 + k);
-    if (mod == kCtrl) return static_cast<uint8_t>(94 + k);
-    return static_cast<uint8_t>(84 + k);
-  }
-  if (scan == kF11 || scan == kF12) {
-    const int k = scan - kF11;
-    if (mod == kAlt) return static_cast<uint8_t>(139 + k);
-    if (mod == kCtrl) return static_cast<uint8_t>(137 + k);
-    return static_cast<uint8_t>(135 + k);
-  }
-  if (mod != kCtrl) return 0;
-  switch (scan) {
-    case kLeft:
-      return 115;
-    case kRight:
-      return 116;
-    case kEnd:
-      return 117;
-    case kPgDn:
-      return 118;
-    case kHome:
-      return 119;
-    case kPgUp:
-      return 132;
-    default:
-      return 0;
-  }
+  const Modifier modifier = mod == kAlt    ? Modifier::alt
+                            : mod == kCtrl ? Modifier::ctrl
+                                           : Modifier::shift;
+  return modified_scan_code(scan, modifier);
 }
 
 // A combination without a PC code (Shift+Up, Ctrl+Del, Alt+Left) gives the plain key, so a
@@ -81,23 +56,6 @@ uint8_t with_modifiers(uint8_t scan, unsigned mods) {
     if (const uint8_t code = modified_code(scan, mod)) return code;
   }
   return scan;
-}
-
-// Alt with a character key: the scan code of its key on the PC's (US) keyboard, or 0.
-uint8_t alt_char_code(uint8_t ch) {
-  static constexpr std::array<const char*, 3> kRows = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  static constexpr std::array<uint8_t, 3> kRowStart = {16, 30, 44};
-  if (ch >= 'A' && ch <= 'Z') ch = static_cast<uint8_t>(ch - 'A' + 'a');
-  for (std::size_t row = 0; row < kRows.size(); ++row) {
-    for (std::size_t k = 0; kRows[row][k] != 0; ++k) {
-      if (kRows[row][k] == ch) return static_cast<uint8_t>(kRowStart[row] + k);
-    }
-  }
-  if (ch >= '1' && ch <= '9') return static_cast<uint8_t>(120 + (ch - '1'));
-  if (ch == '0') return 129;
-  if (ch == '-') return 130;
-  if (ch == '=') return 131;
-  return 0;
 }
 
 // The modifier parameter m of xterm's CSI 1;m X and CSI n;m ~ (1 or absent: none).
@@ -348,7 +306,7 @@ std::size_t decode_escape(std::string_view rest, bool idle, DecodedKeys& out) {
   // ESC before a key is Alt held with it.
   const auto next = static_cast<uint8_t>(rest[1]);
   if (next == kEsc) return decode_alt_escape(rest, idle, out);
-  if (const uint8_t code = alt_char_code(next)) {
+  if (const uint8_t code = alt_char_scan_code(next)) {
     add_extended(out, code);
     return 2;
   }
@@ -390,7 +348,7 @@ DecodedKeys decode_keys(std::string_view input, bool idle) {
       // The meta bit (a terminal sending Alt as 0x80 | key) is read only from bytes that cannot
       // start a UTF-8 character: Alt+0-9, -, = and some letters. A lead byte is always taken
       // as UTF-8 and its bytes dropped when broken, so typed letters such as ä stay intact.
-      if (const uint8_t code = alt_char_code(byte & 0x7Fu)) add_extended(out, code);
+      if (const uint8_t code = alt_char_scan_code(byte & 0x7Fu)) add_extended(out, code);
     } else {
       taken = decode_character(rest, idle, out);
     }
