@@ -8,6 +8,7 @@
 
 #include "platform/console/console.hpp"
 #include "platform/os/clock.hpp"
+#include "platform/terminal/signal_guard.hpp"
 #include "platform/terminal/terminal_colors.hpp"
 #include "platform/terminal/wide_text.hpp"
 
@@ -60,6 +61,8 @@ class TerminalBackend : public ConsoleBackend {
   ColorCaps caps_;
   ColorPairs pairs_{0};
   WideText wide_text_ = WideText::fullwidth;
+  // Set once the terminal is taken over; a start that fails leaves the signals untouched.
+  std::optional<SignalGuard> signals_;
 };
 
 }  // namespace platform
