@@ -1,7 +1,6 @@
 #include "platform/console/key_decoder.hpp"
 
 #include <algorithm>
-#include <array>
 
 #include "platform/console/cp437.hpp"
 #include "platform/console/keys.hpp"

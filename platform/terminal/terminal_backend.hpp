@@ -1,5 +1,6 @@
 // The console backend for a real terminal, through ncursesw: the one module that sets the
-// terminal up, restores it, and handles the signals that end or resize the program.
+// terminal up, restores it, and (through its SignalGuard) handles the signals that end or
+// resize the program.
 #pragma once
 
 #include <memory>
