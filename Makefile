@@ -48,7 +48,8 @@ FUZZ_SECONDS ?= 60
 fuzz:
 	mkdir -p build-fuzz/corpus
 	clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. bench/fuzz_key_decoder.cpp \
-	  platform/console/key_decoder.cpp platform/console/cp437.cpp -o build-fuzz/fuzz_key_decoder
+	  platform/console/key_decoder.cpp platform/console/cp437.cpp platform/console/utf8.cpp \
+	  platform/console/scan_codes.cpp -o build-fuzz/fuzz_key_decoder
 	./build-fuzz/fuzz_key_decoder -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus
 	mkdir -p build-fuzz/netlist-corpus
 	# The example designs' netlists to start from, where Yosys is there to write them.

@@ -7,6 +7,7 @@
 
 #include "circuitcheck/report/reports.hpp"
 #include "circuitcheck/text_output.hpp"
+#include "platform/console/utf8.hpp"
 #include "platform/port/connector.hpp"
 
 namespace circuitcheck {
@@ -29,35 +30,6 @@ std::string formatted(const char* format, auto... values) {
   char text[160];
   std::snprintf(text, sizeof text, format, values...);
   return text;
-}
-
-// The length of the UTF-8 sequence at `at` and its code point; 0 for bytes that are none
-// (a stray continuation byte, an overlong form, a surrogate, beyond U+10FFFF, cut short).
-std::size_t utf8_sequence(std::string_view text, std::size_t at, char32_t& code) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  std::size_t length = 0;
-  char32_t smallest = 0;
-  if (lead < 0x80) {
-    code = lead;
-    return 1;
-  }
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, code = lead & 0x1F, smallest = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, code = lead & 0x0F, smallest = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, code = lead & 0x07, smallest = 0x10000;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return 0;
-    code = code << 6 | (byte(at + i) & 0x3F);
-  }
-  if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
 }
 
 // The code points an HTML document must not hold as characters: controls but tab, line
@@ -277,13 +249,14 @@ std::string html_escaped(const std::string& text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
-    char32_t code = 0;
-    const std::size_t length = utf8_sequence(text, at, code);
-    if (length == 0) {
-      out += kReplacement;
+    const platform::Utf8Char ch = platform::decode_utf8(std::string_view(text).substr(at));
+    if (ch.status != platform::Utf8Status::complete) {
+      out += kReplacement;  // each byte of a malformed or cut-off character
       ++at;
       continue;
     }
+    const char32_t code = ch.code;
+    const std::size_t length = ch.length;
     if (forbidden_in_html(code)) {
       out += kReplacement;
     } else if (code == '&') {

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/console/utf8.hpp"
+
 namespace platform {
 namespace {
 
@@ -61,31 +63,6 @@ ReverseTable make_reverse_table() {
   return reverse;
 }
 
-// Decodes one well-formed UTF-8 character at the front of `s`; returns its length, 0 if the
-// bytes there are malformed or cut off.
-std::size_t decode_utf8(std::string_view s, char32_t& ch) {
-  const auto byte = [&](std::size_t i) { return static_cast<uint8_t>(s[i]); };
-  const uint8_t lead = byte(0);
-  std::size_t length;
-  char32_t min;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, min = 0x80, ch = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, min = 0x800, ch = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, min = 0x10000, ch = lead & 0x07u;
-  } else {
-    return 0;
-  }
-  if (s.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0u) != 0x80u) return 0;
-    ch = (ch << 6) | (byte(i) & 0x3Fu);
-  }
-  if (ch < min || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return 0;
-  return length;
-}
-
 }  // namespace
 
 char32_t cp437_to_unicode(uint8_t code) {
@@ -104,24 +81,20 @@ int unicode_to_cp437(char32_t ch) {
 std::string utf8_to_cp437(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto byte = static_cast<uint8_t>(utf8[i]);
-    if (byte < 0x80) {
-      out += static_cast<char>(byte);  // control bytes and format directives stay as written
+  for (std::size_t i = 0; i < utf8.size();) {
+    const Utf8Char ch = decode_utf8(utf8.substr(i));
+    if (ch.status != Utf8Status::complete) {
+      out += '?';  // each byte of a malformed or cut-off character
       ++i;
       continue;
     }
-    char32_t ch = 0;
-    const std::size_t length = decode_utf8(utf8.substr(i), ch);
-    if (length == 0) {
-      out += '?';
-      ++i;
-      continue;
+    if (ch.code < 0x80) {
+      out += static_cast<char>(ch.code);  // control bytes and format directives stay as written
+    } else {
+      const int code = unicode_to_cp437(ch.code);
+      out += code < 0 ? '?' : static_cast<char>(code);
     }
-    const int code = unicode_to_cp437(ch);
-    out += code < 0 ? '?' : static_cast<char>(code);
-    i += length;
+    i += ch.length;
   }
   return out;
 }
@@ -132,25 +105,6 @@ std::string cp437_to_utf8(std::string_view cp437) {
   for (const char c : cp437)
     append_utf8(out, cp437_to_unicode(static_cast<uint8_t>(c)));
   return out;
-}
-
-void append_utf8(std::string& out, char32_t ch) {
-  if (ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) ch = U'\uFFFD';  // not encodable
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else if (ch < 0x10000) {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (ch >> 18));
-    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
 }
 
 }  // namespace platform

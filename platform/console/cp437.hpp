@@ -22,7 +22,4 @@ std::string utf8_to_cp437(std::string_view utf8);
 // Converts code page 437 bytes to UTF-8 through cp437_to_unicode (code 0 becomes a blank).
 std::string cp437_to_utf8(std::string_view cp437);
 
-// Appends the UTF-8 encoding of one character.
-void append_utf8(std::string& out, char32_t ch);
-
 }  // namespace platform

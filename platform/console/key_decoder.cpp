@@ -1,10 +1,11 @@
 #include "platform/console/key_decoder.hpp"
 
 #include <algorithm>
-#include <array>
 
 #include "platform/console/cp437.hpp"
 #include "platform/console/keys.hpp"
+#include "platform/console/scan_codes.hpp"
+#include "platform/console/utf8.hpp"
 
 namespace platform {
 namespace {
@@ -38,38 +39,12 @@ struct Key {
   unsigned mods = 0;
 };
 
-// The PC's code for an extended key with modifiers, or 0 where it has none. The BIOS lets
-// Alt win over Ctrl and Ctrl over Shift.
+// The PC's code for an extended key held with one of the modifiers, or 0 where it has none.
 uint8_t modified_code(uint8_t scan, unsigned mod) {
-  if (scan >= kF1 && scan < kF1 + 10) {
-    const int k = scan - kF1;
-    if (mod == kAlt) return static_cast<uint8_t>(104 + k);
-    if (mod == kCtrl) return static_cast<uint8_t>(94 + k);
-    return static_cast<uint8_t>(84 + k);
-  }
-  if (scan == kF11 || scan == kF12) {
-    const int k = scan - kF11;
-    if (mod == kAlt) return static_cast<uint8_t>(139 + k);
-    if (mod == kCtrl) return static_cast<uint8_t>(137 + k);
-    return static_cast<uint8_t>(135 + k);
-  }
-  if (mod != kCtrl) return 0;
-  switch (scan) {
-    case kLeft:
-      return 115;
-    case kRight:
-      return 116;
-    case kEnd:
-      return 117;
-    case kPgDn:
-      return 118;
-    case kHome:
-      return 119;
-    case kPgUp:
-      return 132;
-    default:
-      return 0;
-  }
+  const Modifier modifier = mod == kAlt    ? Modifier::alt
+                            : mod == kCtrl ? Modifier::ctrl
+                                           : Modifier::shift;
+  return modified_scan_code(scan, modifier);
 }
 
 // A combination without a PC code (Shift+Up, Ctrl+Del, Alt+Left) gives the plain key, so a
@@ -80,23 +55,6 @@ uint8_t with_modifiers(uint8_t scan, unsigned mods) {
     if (const uint8_t code = modified_code(scan, mod)) return code;
   }
   return scan;
-}
-
-// Alt with a character key: the scan code of its key on the PC's (US) keyboard, or 0.
-uint8_t alt_char_code(uint8_t ch) {
-  static constexpr std::array<const char*, 3> kRows = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  static constexpr std::array<uint8_t, 3> kRowStart = {16, 30, 44};
-  if (ch >= 'A' && ch <= 'Z') ch = static_cast<uint8_t>(ch - 'A' + 'a');
-  for (std::size_t row = 0; row < kRows.size(); ++row) {
-    for (std::size_t k = 0; kRows[row][k] != 0; ++k) {
-      if (kRows[row][k] == ch) return static_cast<uint8_t>(kRowStart[row] + k);
-    }
-  }
-  if (ch >= '1' && ch <= '9') return static_cast<uint8_t>(120 + (ch - '1'));
-  if (ch == '0') return 129;
-  if (ch == '-') return 130;
-  if (ch == '=') return 131;
-  return 0;
 }
 
 // The modifier parameter m of xterm's CSI 1;m X and CSI n;m ~ (1 or absent: none).
@@ -294,42 +252,6 @@ Sequence parse_escape(std::string_view s) {
   return {Parse::kInvalid};
 }
 
-// A byte that UTF-8 never has where a character starts: a continuation byte, or one of the
-// bytes UTF-8 never uses (overlong leads C0 C1, beyond U+10FFFF F5-FF).
-bool never_leads_utf8(uint8_t byte) {
-  return byte < 0xC2 || byte > 0xF4;
-}
-
-// One UTF-8 character at the front of `s` (whose first byte is 0xC2-0xF4): its length and
-// code point; kIncomplete for a well-formed start cut off by the end of `s`; kInvalid with
-// `length` the bytes of the broken start, lead and the continuation bytes it took.
-Parse parse_utf8(std::string_view s, std::size_t& length, char32_t& ch) {
-  const auto byte = [&](std::size_t i) { return static_cast<uint8_t>(s[i]); };
-  const uint8_t lead = byte(0);
-  uint8_t low = 0x80, high = 0xBF;  // range of the second byte, narrowed against overlong forms
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, ch = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, ch = lead & 0x0Fu;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;  // no surrogates
-  } else {
-    length = 4, ch = lead & 0x07u;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i >= s.size()) return Parse::kIncomplete;
-    const uint8_t b = byte(i);
-    if (i == 1 ? (b < low || b > high) : (b & 0xC0u) != 0x80u) {
-      length = i;
-      return Parse::kInvalid;
-    }
-    ch = (ch << 6) | (b & 0x3Fu);
-  }
-  return Parse::kDone;
-}
-
 void add_extended(DecodedKeys& out, uint8_t scan) {
   out.keys.push_back(0);
   out.keys.push_back(scan);
@@ -383,7 +305,7 @@ std::size_t decode_escape(std::string_view rest, bool idle, DecodedKeys& out) {
   // ESC before a key is Alt held with it.
   const auto next = static_cast<uint8_t>(rest[1]);
   if (next == kEsc) return decode_alt_escape(rest, idle, out);
-  if (const uint8_t code = alt_char_code(next)) {
+  if (const uint8_t code = alt_char_scan_code(next)) {
     add_extended(out, code);
     return 2;
   }
@@ -391,20 +313,18 @@ std::size_t decode_escape(std::string_view rest, bool idle, DecodedKeys& out) {
   return 1;
 }
 
-// `rest` starts with a UTF-8 lead byte (0xC2-0xF4). A character cut off by the end of the
-// input once the terminal is idle will not be completed: what came of it is dropped.
-std::size_t decode_utf8(std::string_view rest, bool idle, DecodedKeys& out) {
-  std::size_t length = 1;
-  char32_t ch = 0;
-  const Parse parse = parse_utf8(rest, length, ch);
-  if (parse == Parse::kIncomplete) return idle ? rest.size() : kWait;
+// `rest` starts with a UTF-8 lead byte. A character cut off by the end of the input once the
+// terminal is idle will not be completed: what came of it is dropped.
+std::size_t decode_character(std::string_view rest, bool idle, DecodedKeys& out) {
+  const Utf8Char ch = decode_utf8(rest);
+  if (ch.status == Utf8Status::incomplete) return idle ? rest.size() : kWait;
   // A broken character's continuation bytes are no meta keys; the next byte may start one.
-  if (parse == Parse::kInvalid) return length;
+  if (ch.status == Utf8Status::invalid) return ch.length;
   // Only the upper half: a character whose only form is a picture below 128 (§ ¶ arrows)
   // would read as a control key.
-  const int code = unicode_to_cp437(ch);
+  const int code = unicode_to_cp437(ch.code);
   if (code >= 128) out.keys.push_back(static_cast<uint8_t>(code));
-  return length;
+  return ch.length;
 }
 
 }  // namespace
@@ -423,13 +343,13 @@ DecodedKeys decode_keys(std::string_view input, bool idle) {
       taken = decode_escape(rest, idle, out);
     } else if (byte < 0x80) {
       add_ascii(out, byte);
-    } else if (never_leads_utf8(byte)) {
+    } else if (!is_utf8_lead(byte)) {
       // The meta bit (a terminal sending Alt as 0x80 | key) is read only from bytes that cannot
       // start a UTF-8 character: Alt+0-9, -, = and some letters. A lead byte is always taken
       // as UTF-8 and its bytes dropped when broken, so typed letters such as ä stay intact.
-      if (const uint8_t code = alt_char_code(byte & 0x7Fu)) add_extended(out, code);
+      if (const uint8_t code = alt_char_scan_code(byte & 0x7Fu)) add_extended(out, code);
     } else {
-      taken = decode_utf8(rest, idle, out);
+      taken = decode_character(rest, idle, out);
     }
     if (taken == kWait) break;
     i += taken;

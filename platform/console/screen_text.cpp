@@ -1,6 +1,7 @@
 #include "platform/console/screen_text.hpp"
 
 #include "platform/console/cp437.hpp"
+#include "platform/console/utf8.hpp"
 
 namespace platform {
 

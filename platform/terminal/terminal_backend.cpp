@@ -22,6 +22,7 @@
 
 #include "platform/console/cp437.hpp"
 #include "platform/console/key_decoder.hpp"
+#include "platform/terminal/signal_guard.hpp"
 #include "platform/terminal/size_notice.hpp"
 #include "platform/terminal/terminal_colors.hpp"
 #include "platform/terminal/terminal_probe.hpp"
@@ -35,77 +36,9 @@ constexpr int kNeededColumns = 80;
 // xterm's window operation "resize to 25 rows and 80 columns", honoured by xterm and VTE.
 constexpr char kAskForSize[] = "\x1b[8;25;80t";
 
-// What becomes of each signal while the program has the terminal. Every signal whose default
-// action ends the process is here (the real-time ones are added by for_each_signal), so that
-// none leaves the terminal raw; but SIGXFSZ, which every program ignores from its start (a
-// write past the file-size limit then fails and is reported, with or without the terminal).
-enum class Course {
-  // Ends the program at its next wait, the terminal given back by the terminal library. Blocked
-  // except while the program waits, and the wait lets them in atomically, so none can slip in
-  // between the check and the wait.
-  at_wait,
-  // The terminal is given back at once by async-signal-safe calls, then the default action
-  // runs, so the status (128 + n) and any core dump stay true: the faults, and every other
-  // signal that would end the process.
-  at_once,
-  resize,
-};
-
-struct SignalCourse {
-  int sig;
-  Course course;
-};
-
-constexpr SignalCourse kSignals[] = {
-    // The usual ways to end a program from outside: kill, a terminal that closes.
-    {SIGTERM, Course::at_wait},
-    {SIGHUP, Course::at_wait},
-    {SIGINT, Course::at_wait},
-    {SIGQUIT, Course::at_wait},
-    {SIGWINCH, Course::resize},
-    // Faults, and the rest of those whose default ends the process.
-    {SIGSEGV, Course::at_once},
-    {SIGBUS, Course::at_once},
-    {SIGFPE, Course::at_once},
-    {SIGILL, Course::at_once},
-    {SIGABRT, Course::at_once},
-    {SIGTRAP, Course::at_once},
-    {SIGSYS, Course::at_once},
-    {SIGXCPU, Course::at_once},
-    {SIGUSR1, Course::at_once},
-    {SIGUSR2, Course::at_once},
-    {SIGALRM, Course::at_once},
-    {SIGPIPE, Course::at_once},
-    {SIGVTALRM, Course::at_once},
-    {SIGPROF, Course::at_once},
-#ifdef SIGIO  // also SIGPOLL
-    {SIGIO, Course::at_once},
-#endif
-#ifdef SIGPWR
-    {SIGPWR, Course::at_once},
-#endif
-#ifdef SIGSTKFLT
-    {SIGSTKFLT, Course::at_once},
-#endif
-#ifdef SIGEMT
-    {SIGEMT, Course::at_once},
-#endif
-};
-
-// Calls f(signal, course) for each signal of the table and each real-time signal (whose
-// numbers the C library decides at run time).
-template <typename F>
-void for_each_signal(F&& f) {
-  for (const SignalCourse& entry : kSignals)
-    f(entry.sig, entry.course);
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
-    f(sig, Course::at_once);
-}
-
-volatile std::sig_atomic_t g_ending_signal = 0;
-volatile std::sig_atomic_t g_resized = 0;
+// Whether the program has the terminal: whichever gives it back first, the destructor or a
+// signal's handler, clears it.
 volatile std::sig_atomic_t g_terminal_active = 0;
-sigset_t g_wait_mask;  // the mask the program started with: in force only while it waits
 
 // The terminal as it was at the start, and the bytes that undo the screen's modes, prepared
 // beforehand so that a fatal signal's handler only has to write them.
@@ -114,17 +47,6 @@ bool g_have_saved_termios = false;
 char g_reset_sequence[256];
 std::size_t g_reset_length = 0;
 std::string g_clear_sequence;  // after endwin, on a terminal without an alternate screen
-
-// The disposition each signal had before the program took the terminal, to be put back.
-std::array<struct sigaction, NSIG> g_previous{};
-std::array<bool, NSIG> g_installed{};
-
-void on_ending_signal(int sig) {
-  g_ending_signal = sig;
-}
-void on_resize(int) {
-  g_resized = 1;
-}
 
 // Async-signal-safe: write(2) and tcsetattr(3) only.
 void restore_terminal_from_handler() {
@@ -156,30 +78,11 @@ void restore_terminal() {
   sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
-// Lets the default action of `sig` happen now.
-[[noreturn]] void die_by(int sig) {
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(sig, &action, nullptr);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, sig);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(sig);
-  _exit(128 + sig);  // a signal whose default is to be ignored
-}
-
-void on_signal_at_once(int sig) {
-  restore_terminal_from_handler();
-  die_by(sig);
-}
-
 // Ends the program the way the signal would have, with the terminal given back first, so the
 // shell sees the usual status (128 + signal number).
 [[noreturn]] void end_by_signal(int sig) {
   restore_terminal();
-  die_by(sig);
+  die_by_signal(sig);
 }
 
 void on_terminate() {
@@ -194,57 +97,6 @@ void on_terminate() {
     }
   }
   std::abort();
-}
-
-using Handler = void (*)(int);
-
-Handler handler_for(Course course) {
-  switch (course) {
-    case Course::at_wait:
-      return on_ending_signal;
-    case Course::at_once:
-      return on_signal_at_once;
-    case Course::resize:
-      return on_resize;
-  }
-  return SIG_DFL;
-}
-
-// A signal that was ignored when the program started (nohup) stays ignored.
-void install(int sig, Course course) {
-  struct sigaction previous {};
-  if (sigaction(sig, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) return;
-  struct sigaction action {};
-  action.sa_handler = handler_for(course);
-  // While one handler gives the terminal back, no other signal cuts in.
-  if (course == Course::at_once)
-    sigfillset(&action.sa_mask);
-  else
-    sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a signal must wake a blocked wait
-  if (sigaction(sig, &action, &previous) != 0) return;
-  g_previous[static_cast<std::size_t>(sig)] = previous;
-  g_installed[static_cast<std::size_t>(sig)] = true;
-}
-
-// Puts back what the signal had before, unless the program has meanwhile set a handler of
-// its own.
-void uninstall(int sig, Course course) {
-  if (!g_installed[static_cast<std::size_t>(sig)]) return;
-  g_installed[static_cast<std::size_t>(sig)] = false;
-  struct sigaction current {};
-  if (sigaction(sig, nullptr, &current) != 0) return;
-  if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == handler_for(course))
-    sigaction(sig, &g_previous[static_cast<std::size_t>(sig)], nullptr);
-}
-
-sigset_t waking_signals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for_each_signal([&set](int sig, Course course) {
-    if (course == Course::at_wait || course == Course::resize) sigaddset(&set, sig);
-  });
-  return set;
 }
 
 // The background most cells have: a terminal without colours shows it as its own, and
@@ -318,9 +170,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(const TerminalOptions& op
   keypad(stdscr, FALSE);
   leaveok(stdscr, FALSE);
 
-  const sigset_t waking = waking_signals();
-  sigprocmask(SIG_BLOCK, &waking, &g_wait_mask);
-  for_each_signal(install);
+  backend->signals_.emplace(restore_terminal_from_handler);
   std::set_terminate(on_terminate);
 
   backend->caps_ = color_caps(has_colors() ? (start_color(), COLORS) : 0, options.own_palette);
@@ -330,17 +180,15 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(const TerminalOptions& op
   return backend;
 }
 
+// The signals are given back after the terminal (signals_ is destroyed after the body), so
+// that those that came meanwhile take their course with the terminal restored.
 TerminalBackend::~TerminalBackend() {
   restore_terminal();
-  // Signals that came meanwhile now take the course they had before, with the terminal restored.
-  for_each_signal(uninstall);
-  sigprocmask(SIG_SETMASK, &g_wait_mask, nullptr);
 }
 
 void TerminalBackend::check_signals() {
-  if (g_ending_signal != 0) end_by_signal(g_ending_signal);
-  if (g_resized != 0) {
-    g_resized = 0;
+  if (const int sig = signals_->ending_signal()) end_by_signal(sig);
+  if (signals_->take_resize()) {
     struct winsize size {};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
       resize_term(size.ws_row, size.ws_col);
@@ -449,7 +297,7 @@ void TerminalBackend::read_input(int timeout_ms, KeyQueue& keys) {
     wait / 1000, static_cast<long>(wait % 1000) * 1000000L
   };
   // The ending signals and resizes are let in only for the wait itself, atomically.
-  const int ready = ::ppoll(&input, 1, wait < 0 ? nullptr : &timeout, &g_wait_mask);
+  const int ready = ::ppoll(&input, 1, wait < 0 ? nullptr : &timeout, &signals_->wait_mask());
   check_signals();
   if (ready > 0) {
     // As much as the terminal's input buffer holds: a paste is read as one burst, the queue

@@ -1,5 +1,6 @@
 // The console backend for a real terminal, through ncursesw: the one module that sets the
-// terminal up, restores it, and handles the signals that end or resize the program.
+// terminal up, restores it, and (through its SignalGuard) handles the signals that end or
+// resize the program.
 #pragma once
 
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "platform/console/console.hpp"
 #include "platform/os/clock.hpp"
+#include "platform/terminal/signal_guard.hpp"
 #include "platform/terminal/terminal_colors.hpp"
 #include "platform/terminal/wide_text.hpp"
 
@@ -60,6 +62,8 @@ class TerminalBackend : public ConsoleBackend {
   ColorCaps caps_;
   ColorPairs pairs_{0};
   WideText wide_text_ = WideText::fullwidth;
+  // Set once the terminal is taken over; a start that fails leaves the signals untouched.
+  std::optional<SignalGuard> signals_;
 };
 
 }  // namespace platform
