@@ -64,7 +64,7 @@ struct PinOutput {
 
 struct Netlist {
   std::string module;
-  std::string file;  // where it was read from, as the user named it; empty for a text
+  std::string file;  // where it was read from, as the user named it; empty when read from text
   Net net_count = 2;
   std::vector<PinInput> inputs;
   std::vector<PinOutput> outputs;
