@@ -57,6 +57,8 @@ fuzz:
 	  yosys -q -p 'synth -auto-top -flatten; abc -g AND,OR,XOR,MUX; opt_clean' \
 	    -o build-fuzz/netlist-corpus/$$(basename $$design .v).json $$design; done
 	clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. bench/fuzz_netlist.cpp \
+	  simbench/netlist/yosys_json.cpp simbench/netlist/connector_rules.cpp \
+	  simbench/netlist/cell_types.cpp simbench/netlist/signal_order.cpp \
 	  simbench/netlist/netlist.cpp simbench/netlist/netlist_circuit.cpp -o build-fuzz/fuzz_netlist
 	./build-fuzz/fuzz_netlist -max_total_time=$(FUZZ_SECONDS) build-fuzz/netlist-corpus
 

@@ -10,14 +10,13 @@
 #include "platform/os/output_file.hpp"
 #include "platform/os/quoted.hpp"
 #include "simbench/circuit_file.hpp"
-#include "simbench/fault_file.hpp"
+#include "simbench/fault_spec.hpp"
 
 namespace platform {
 namespace {
 
 constexpr unsigned kMaxSettleMs = 60000;  // a minute
 constexpr unsigned kMaxQuietMs = 1000;    // a second of stillness proves as much as any longer
-constexpr unsigned kMaxSlowMs = 10000;
 
 enum Option {
   kPort = 256,
@@ -66,78 +65,20 @@ bool refuse(Refusal& refusal, std::string message) {
   return false;
 }
 
-// A signal pin 1-17.
-std::optional<int> parse_pin(std::string_view text) {
-  const auto pin = parse_number_in(text, 1, kLastSignalPin);
-  if (!pin) return std::nullopt;
-  return static_cast<int>(*pin);
-}
-
-// PIN=0 or PIN=1: a pin held at a level.
-bool parse_held_pin(std::string_view text, SimOptions& sim) {
-  const auto equals = text.find('=');
-  if (equals == std::string_view::npos || equals + 2 != text.size()) return false;
-  const char level = text[equals + 1];
-  const auto pin = parse_pin(text.substr(0, equals));
-  if (!pin || (level != '0' && level != '1')) return false;
-  sim.faults.emplace_back(*pin, level == '1');
-  return true;
-}
-
-// swap:P,Q: two answer pins whose wires are crossed.
-bool parse_swap(std::string_view text, SimOptions& sim) {
-  constexpr std::string_view kPrefix = "swap:";
-  if (!text.starts_with(kPrefix)) return false;
-  text.remove_prefix(kPrefix.size());
-  const auto comma = text.find(',');
-  if (comma == std::string_view::npos) return false;
-  const auto p = parse_pin(text.substr(0, comma));
-  const auto q = parse_pin(text.substr(comma + 1));
-  if (!p || !q || *p == *q || !SimBench::swappable(*p) || !SimBench::swappable(*q)) return false;
-  sim.swaps.emplace_back(*p, *q);
-  return true;
-}
-
-// PIN=osc: a pin that toggles by itself; PIN=slow:MS: an answer pin that follows late.
-bool parse_moving_pin(std::string_view text, SimOptions& sim) {
-  const auto equals = text.find('=');
-  if (equals == std::string_view::npos) return false;
-  const auto pin = parse_pin(text.substr(0, equals));
-  const std::string_view what = text.substr(equals + 1);
-  if (!pin) return false;
-  if (what == "osc") {
-    sim.oscillating.push_back(*pin);
-    return true;
-  }
-  constexpr std::string_view kSlow = "slow:";
-  if (!what.starts_with(kSlow) || !SimBench::delayable(*pin)) return false;
-  const auto ms = parse_number_in(what.substr(kSlow.size()), 1, kMaxSlowMs);
-  if (!ms) return false;
-  sim.slow.emplace_back(*pin, static_cast<int>(*ms));
-  return true;
-}
-
-constexpr const char* kFaultForms =
-    "erwartet PIN=0, PIN=1 oder PIN=osc mit PIN von 1 bis 17, PIN=slow:MS mit einem Antwortpin "
-    "von 10 bis 17 und MS von 1 bis 10000, oder swap:P,Q mit zwei verschiedenen Antwortpins von "
-    "10 bis 17";
-
-bool parse_fault(std::string_view text, SimOptions& sim) {
-  return parse_held_pin(text, sim) || parse_moving_pin(text, sim) || parse_swap(text, sim);
-}
-
-// --fault @FILE: every fault of the file. The reports name the file, not the faults in it:
-// they are the exercise's secret.
-bool take_fault_file(const std::string& path, Options& options, Refusal& refusal) {
-  std::vector<FaultLine> faults;
+// --fault: the faults of a value or of an exercise file. The reports name the file, not the
+// faults in it: they are the exercise's secret.
+bool take_faults(const char* value, Options& options, Refusal& refusal) {
   std::string error;
-  if (!read_fault_file(path, faults, error)) return refuse(refusal, error);
-  for (const FaultLine& fault : faults) {
-    if (parse_fault(fault.text, options.sim)) continue;
-    std::string message = "--fault @" + path + ", Zeile " + std::to_string(fault.number) + ": ";
-    return refuse(refusal, message.append(in_quotes(fault.text)).append(" – ").append(kFaultForms));
-  }
-  options.fault_texts.push_back("@" + path);
+  const auto faults = parse_fault_option(value, error);
+  if (!faults) return refuse(refusal, error);
+  const auto append = [](auto& to, const auto& from) {
+    to.insert(to.end(), from.begin(), from.end());
+  };
+  append(options.sim.faults, faults->held);
+  append(options.sim.swaps, faults->swaps);
+  append(options.sim.oscillating, faults->oscillating);
+  append(options.sim.slow, faults->slow);
+  options.fault_texts.emplace_back(value);
   return true;
 }
 
@@ -165,9 +106,7 @@ bool take_sim_option(int option, const char* value, Options& options, Refusal& r
                   "nicht " +
                       in_quotes(value));
   }
-  if (value[0] == '@') return take_fault_file(value + 1, options, refusal);
-  options.fault_texts.emplace_back(value);
-  return parse_fault(value, options.sim) || refuse(refusal, std::string("--fault ") + kFaultForms);
+  return take_faults(value, options, refusal);
 }
 
 // auto, auto:MS (the quiet window) or MS (a fixed wait).

@@ -71,6 +71,7 @@ std::shared_ptr<const Netlist> load_circuit_file(const std::string& path, const 
     error = "Schaltung '" + path + "': " + error;
     return nullptr;
   }
+  netlist->file = path;
   return std::make_shared<const Netlist>(std::move(*netlist));
 }
 

@@ -10,11 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/port/connector.hpp"
+
 namespace platform {
 
 enum class Circuit { adder, adder_bcd, workbench, speed, none };
 
-constexpr int kLastSignalPin = 17;
+inline constexpr int kLastSignalPin = connector::kLastSignalPin;
 
 // What a circuit makes of its inputs: the status lines it sets (high where it drives nothing)
 // and the open-collector control lines it pulls low; indexed by DB-25 pin.

@@ -43,11 +43,17 @@ void SimBench::plug_in(std::shared_ptr<const Netlist> netlist) {
   circuit_sees_inputs();  // the levels it is plugged in at: no edge yet
 }
 
+PluggedCircuit SimBench::plugged_in() const {
+  if (!netlist_circuit_) return {circuit_, "", ""};
+  const Netlist& netlist = netlist_circuit_->netlist();
+  return {std::nullopt, netlist.module, netlist.file};
+}
+
 uint64_t SimBench::now_us() const {
   return now_us_ ? now_us_() : monotonic_us();
 }
 
-SimBench::Levels SimBench::circuit_levels(uint64_t now_us) const {
+SimBench::Levels SimBench::circuit_levels(uint64_t now_us) {
   Levels l;
   const bool oscillation_high = (now_us / kOscillationHalfPeriodUs) % 2 != 0;
   // A hold, then an oscillation, has the last word on a pin.
@@ -98,7 +104,7 @@ SimBench::Levels SimBench::circuit_levels(uint64_t now_us) const {
   return l;
 }
 
-SimBench::Levels SimBench::levels_at(uint64_t now_us) const {
+SimBench::Levels SimBench::levels_at(uint64_t now_us) {
   Levels l = circuit_levels(now_us);
   const bool oscillation_high = (now_us / kOscillationHalfPeriodUs) % 2 != 0;
   auto force = [&](int pin) {
@@ -113,7 +119,7 @@ SimBench::Levels SimBench::levels_at(uint64_t now_us) const {
   return l;
 }
 
-SimBench::Levels SimBench::levels() const {
+SimBench::Levels SimBench::levels() {
   return levels_at(now_us());
 }
 
@@ -202,7 +208,7 @@ void SimBench::release_pin(int pin) {
   circuit_sees_inputs();
 }
 
-bool SimBench::pin_level(int pin) const {
+bool SimBench::pin_level(int pin) {
   // Pins 18..25 are ground.
   if (!valid_pin(pin)) return false;
   return levels().pin[pin];

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -16,6 +17,13 @@
 #include "simbench/netlist/netlist_circuit.hpp"
 
 namespace platform {
+
+// What is plugged into the bench: one of the built-in circuits, or a netlist of one's own.
+struct PluggedCircuit {
+  std::optional<Circuit> built_in;  // empty while a netlist is plugged in
+  std::string module;               // the netlist's module, else empty
+  std::string file;                 // the file the netlist came from, as the user named it
+};
 
 class SimBench : public PortBackend {
  public:
@@ -35,6 +43,7 @@ class SimBench : public PortBackend {
   // Plugs in a circuit of one's own in place of the built-in one, its flip-flops at their
   // power-on state.
   void plug_in(std::shared_ptr<const Netlist> netlist);
+  PluggedCircuit plugged_in() const;
 
   uint8_t read(Reg reg) override;
   void write(Reg reg, uint8_t value) override;
@@ -54,27 +63,26 @@ class SimBench : public PortBackend {
   bool slow_pin(int pin, int delay_ms);
   static bool delayable(int pin) { return swappable(pin); }
 
-  // The electrical level of signal pin 1..17 as it is now.
-  bool pin_level(int pin) const;
+  // The electrical level of signal pin 1..17 as it is now. Not const: a look at the pins is
+  // the circuit seeing its inputs, and a flip-flop takes an edge it sees there.
+  bool pin_level(int pin);
   uint8_t data_latch() const { return data_latch_; }
   uint8_t control_latch() const { return control_latch_; }
-  Circuit circuit() const { return circuit_; }
 
  private:
   struct Levels;
-  Levels levels() const;
-  Levels levels_at(uint64_t now_us) const;
+  Levels levels();
+  Levels levels_at(uint64_t now_us);
   // What the circuit puts on the pins now, the slow pins as late as they are, before the
-  // holds and oscillations on the answer pins.
-  Levels circuit_levels(uint64_t now_us) const;
+  // holds and oscillations on the answer pins. A netlist's flip-flops clock on the edges
+  // their clocks show since the last time.
+  Levels circuit_levels(uint64_t now_us);
   void inputs_changing();
   void circuit_sees_inputs();
   uint64_t now_us() const;
 
   Circuit circuit_;
-  // Evaluated from the const reads: its flip-flops' memory of their clocks is the circuit's
-  // state, not the bench's.
-  std::unique_ptr<NetlistCircuit> netlist_circuit_;
+  std::unique_ptr<NetlistCircuit> netlist_circuit_;  // in place of circuit_ when plugged in
   std::function<uint64_t()> now_ms_;
   std::function<uint64_t()> now_us_;
   uint8_t data_latch_ = 0x00;     // power-on

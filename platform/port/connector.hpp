@@ -11,6 +11,9 @@
 namespace platform::connector {
 
 inline constexpr int kFirstDataPin = 2;  // data bits 0..7 are pins 2..9, not inverted
+inline constexpr int kDataPinCount = 8;
+inline constexpr int kLastSignalPin = 17;  // the signal pins are 1..17
+inline constexpr int kLastPin = 25;        // 18..25 are ground
 // The status register's bits 3..7, lowest first; bit 7 (Busy) is inverted.
 inline constexpr std::array<int, 5> kStatusPins = {15, 13, 12, 10, 11};
 inline constexpr int kFirstStatusBit = 3;
@@ -22,6 +25,25 @@ inline constexpr uint8_t kControlInverted = 0x0B;
 // Bit n of a register's value.
 constexpr bool bit(unsigned value, int n) {
   return ((value >> n) & 1) != 0;
+}
+
+// The lines the PC drives: the data pins 2..9.
+constexpr bool is_data_pin(int pin) {
+  return pin >= kFirstDataPin && pin < kFirstDataPin + kDataPinCount;
+}
+
+// The open-collector lines: either end may pull them low, so a circuit may read and drive one.
+constexpr bool is_control_pin(int pin) {
+  for (int control : kControlPins)
+    if (control == pin) return true;
+  return false;
+}
+
+// The lines a circuit answers on and the PC only reads.
+constexpr bool is_status_pin(int pin) {
+  for (int status : kStatusPins)
+    if (status == pin) return true;
+  return false;
 }
 
 // Where a signal pin 1..17 is in the registers.

@@ -1,6 +1,9 @@
 // A circuit of one's own: the gate netlist that Yosys writes (write_json), tied to the DB-25
 // connector by its port names (p02_d0: "p" and the pin in two digits, the rest free), checked
-// and put in the order the simulated bench evaluates it in.
+// and put in the order the simulated bench evaluates it in. Read in steps, as Yosys's own
+// frontends and passes go: the JSON into a module (yosys_json), its ports onto the pins
+// (connector_rules), its cells into gates and flip-flops (cell_types), the gates in order
+// (signal_order).
 #pragma once
 
 #include <cstdint>
@@ -61,6 +64,7 @@ struct PinOutput {
 
 struct Netlist {
   std::string module;
+  std::string file;  // where it was read from, as the user named it; empty when read from text
   Net net_count = 2;
   std::vector<PinInput> inputs;
   std::vector<PinOutput> outputs;

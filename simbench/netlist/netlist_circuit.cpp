@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/port/connector.hpp"
+
 namespace platform {
 
 NetlistCircuit::NetlistCircuit(std::shared_ptr<const Netlist> netlist)
@@ -96,7 +98,7 @@ CircuitOutputs NetlistCircuit::evaluate(const std::array<bool, kLastSignalPin + 
   for (const PinOutput& output : netlist_->outputs) {
     if (output.net == kNoNet) continue;
     const bool level = net_[output.net] != 0;
-    if (output.pin >= 10 && output.pin != 14 && output.pin != 16 && output.pin != 17)
+    if (connector::is_status_pin(output.pin))
       out.level[output.pin] = level;
     else
       out.pulled[output.pin] = !level;  // open collector: 0 sinks the line, 1 lets it go

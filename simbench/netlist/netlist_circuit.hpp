@@ -21,6 +21,7 @@ class NetlistCircuit {
   CircuitOutputs evaluate(const std::array<bool, kLastSignalPin + 1>& pins);
   // True for a circuit with flip-flops: what it shows depends on what it saw before.
   bool remembers() const { return !netlist_->flip_flops.empty(); }
+  const Netlist& netlist() const { return *netlist_; }
 
  private:
   void run_gates();

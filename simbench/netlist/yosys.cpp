@@ -5,17 +5,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <vector>
 
 #include "platform/os/os_error.hpp"
 #include "platform/os/quoted.hpp"
 #include "platform/os/read_file.hpp"
 #include "platform/os/unique_fd.hpp"
+#include "simbench/netlist/yosys_log.hpp"
 
 extern char** environ;
 
@@ -64,51 +62,6 @@ std::string read_log(const std::string& path) {
   std::string text;
   read_whole(path, text);
   return text;
-}
-
-// Yosys's first error line, else its first line at all.
-std::string first_error_line(const std::string& errors) {
-  std::istringstream lines(errors);
-  std::string line;
-  std::string first;
-  while (std::getline(lines, line)) {
-    if (line.find("ERROR") != std::string::npos) return line;
-    if (first.empty() && !line.empty()) first = line;
-  }
-  return first;
-}
-
-// A module's name as the log of `hierarchy` writes it: "\\adder", "$abstract\\adder".
-std::string module_in_log(const char* word) {
-  std::string name = word;
-  if (const auto slash = name.rfind('\\'); slash != std::string::npos) name.erase(0, slash + 1);
-  return name;
-}
-
-// `hierarchy -auto-top` lists every module of the file ("root of ..."), then the one it takes
-// as the top and those the top uses. The others could each have been the top: a choice Yosys
-// should not make for the user. Their names and the top's, or "" when there are none.
-std::string rival_tops(const std::string& log) {
-  std::istringstream lines(log);
-  std::string line;
-  std::vector<std::string> defined;
-  std::vector<std::string> taken;
-  std::string top;
-  while (std::getline(lines, line)) {
-    int levels = 0;
-    char name[512] = {};
-    if (std::sscanf(line.c_str(), " root of %d design levels: %511s", &levels, name) == 2)
-      defined.push_back(module_in_log(name));
-    else if (std::sscanf(line.c_str(), " Top module: %511s", name) == 1)
-      top = module_in_log(name);
-    else if (std::sscanf(line.c_str(), " Used module: %511s", name) == 1)
-      taken.push_back(module_in_log(name));
-  }
-  std::string rivals;
-  for (const std::string& module : defined)
-    if (module != top && std::find(taken.begin(), taken.end(), module) == taken.end())
-      rivals += ", " + module;
-  return rivals.empty() ? "" : top + rivals;
 }
 
 struct Run {

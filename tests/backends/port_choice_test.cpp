@@ -87,7 +87,7 @@ TEST(PortChoice, SimOpensTheBenchWithItsFaults) {
   ASSERT_TRUE(open_port(spec, sim, frozen_clock, port, error)) << error;
   ASSERT_NE(port.sim, nullptr);
   EXPECT_EQ(static_cast<PortBackend*>(port.sim), port.backend.get());
-  EXPECT_EQ(port.sim->circuit(), Circuit::adder);
+  EXPECT_EQ(port.sim->plugged_in().built_in, Circuit::adder);
   EXPECT_FALSE(port.sim->pin_level(15));
   EXPECT_EQ(port.backend->read(Reg::data), 0x01);
   EXPECT_EQ(port.base, 0x378);

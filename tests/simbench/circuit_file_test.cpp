@@ -167,6 +167,27 @@ TEST_F(CircuitFile, VerilogThatYosysRefusesOrCannotPlaceIsOneLine) {
   EXPECT_TRUE(load_circuit_file(two, "two", error)) << error;
 }
 
+TEST_F(CircuitFile, TheBenchSaysWhatIsPluggedIn) {
+  const std::string json =
+      write("inverter.json",
+            R"({"modules": {"inverter": {"ports": {"p02_a": {"direction": "input", "bits": [2]}, )"
+            R"("p10_y": {"direction": "output", "bits": [3]}}, "cells": {"n": {"type": "$_NOT_", )"
+            R"("connections": {"A": [2], "Y": [3]}}}}}})");
+  SimBench bench(Circuit::speed, frozen_clock);
+  PluggedCircuit plugged = bench.plugged_in();
+  EXPECT_EQ(plugged.built_in, Circuit::speed);
+  EXPECT_EQ(plugged.module, "");
+  EXPECT_EQ(plugged.file, "");
+  std::string error;
+  const auto netlist = load_circuit_file(json, "", error);
+  ASSERT_TRUE(netlist) << error;
+  bench.plug_in(netlist);
+  plugged = bench.plugged_in();
+  EXPECT_EQ(plugged.built_in, std::nullopt);
+  EXPECT_EQ(plugged.module, "inverter");
+  EXPECT_EQ(plugged.file, json);
+}
+
 TEST_F(CircuitFile, AYosysFailingWithoutAnErrorLineIsNamedByItsFirstLine) {
   // A yosys of this test's own, first on PATH: two lines on its error stream, status 1.
   const std::string yosys =

@@ -1,0 +1,29 @@
+// --fault: the faults a teacher plants in the simulated bench, as the command line or an
+// exercise file writes them: PIN=0, PIN=1, PIN=osc, PIN=slow:MS and swap:P,Q.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// Each with an initialiser, so that PlantedFaults{.swaps = ...} leaves the others out without
+// a warning.
+struct PlantedFaults {
+  std::vector<std::pair<int, bool>> held{};  // pin, level
+  std::vector<std::pair<int, int>> swaps{};  // two answer pins whose wires are crossed
+  std::vector<int> oscillating{};            // pins that toggle by themselves
+  std::vector<std::pair<int, int>> slow{};   // answer pin, its delay in ms
+
+  bool operator==(const PlantedFaults&) const = default;
+};
+
+// One --fault value: a fault, or @FILE for every fault of an exercise file (one a line). The
+// faults; nullopt, with `error` one German line, for a fault the bench cannot plant (naming the
+// file and the line for one from a file) or a file that cannot be read.
+std::optional<PlantedFaults> parse_fault_option(std::string_view value, std::string& error);
+
+}  // namespace platform

@@ -1,0 +1,72 @@
+// The faults --fault plants, from the command line and from a teacher's exercise file, and the
+// one line that refuses any other.
+#include "simbench/fault_spec.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace platform {
+namespace {
+
+constexpr const char* kFaultForms =
+    "erwartet PIN=0, PIN=1 oder PIN=osc mit PIN von 1 bis 17, PIN=slow:MS mit einem Antwortpin "
+    "von 10 bis 17 und MS von 1 bis 10000, oder swap:P,Q mit zwei verschiedenen Antwortpins von "
+    "10 bis 17";
+
+TEST(FaultSpec, EachFormPlantsItsFault) {
+  const struct {
+    const char* value;
+    PlantedFaults faults;
+  } cases[] = {
+      {"15=0", {.held = {{15, false}}}},     {"1=1", {.held = {{1, true}}}},
+      {"swap:10,17", {.swaps = {{10, 17}}}}, {"2=osc", {.oscillating = {2}}},
+      {"13=slow:30", {.slow = {{13, 30}}}},  {"10=slow:10000", {.slow = {{10, 10000}}}},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto faults = parse_fault_option(c.value, error);
+    ASSERT_TRUE(faults) << c.value << ": " << error;
+    EXPECT_EQ(*faults, c.faults) << c.value;
+  }
+}
+
+TEST(FaultSpec, AnyOtherTextIsRefusedWithTheForms) {
+  for (const char* value :
+       {"3=2", "0=1", "3=", "=1", "13=slow:", "13=fast:3", "swap:10", "swap:10,18", ""}) {
+    std::string error;
+    EXPECT_FALSE(parse_fault_option(value, error)) << value;
+    EXPECT_EQ(error, std::string("--fault ") + kFaultForms) << value;
+  }
+}
+
+// A teacher's exercise file: one fault a line, comments and blanks dropped; a line it cannot
+// take is named by its number.
+TEST(FaultSpec, AFileOfFaultsAsFromTheCommandLine) {
+  const std::string dir = ::testing::TempDir();
+  const std::string good = dir + "aufgabe.txt";
+  const std::string bad = dir + "kaputt.txt";
+  std::ofstream(good) << "# Aufgabe 3: zwei Fehler\n\n  12=0   # klemmt\r\nswap:10,13\n";
+  std::ofstream(bad) << "12=0\n# gut bis hier\n3=2\n";
+  std::string error;
+  const auto faults = parse_fault_option("@" + good, error);
+  ASSERT_TRUE(faults) << error;
+  EXPECT_EQ(*faults, (PlantedFaults{.held = {{12, false}}, .swaps = {{10, 13}}}));
+
+  const struct {
+    std::string value, error;
+  } refused[] = {
+      {"@" + bad, "--fault @" + bad + ", Zeile 3: '3=2' – " + kFaultForms},
+      {"@" + dir + "fehlt.txt",
+       "--fault @" + dir + "fehlt.txt: Datei oder Verzeichnis nicht gefunden"},
+      {"@/dev/zero", "--fault @/dev/zero: größer als 64 KiB, keine Fehlerliste"},
+  };
+  for (const auto& c : refused) {
+    EXPECT_FALSE(parse_fault_option(c.value, error)) << c.value;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+}  // namespace
+}  // namespace platform
