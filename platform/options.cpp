@@ -84,8 +84,8 @@ bool take_faults(const char* value, Options& options, Refusal& refusal) {
 
 // The simulated bench's options: --circuit, --top and --fault.
 bool take_sim_option(int option, const char* value, Options& options, Refusal& refusal) {
-  options.sim_options_given = true;
   if (option == kCircuit) {
+    options.circuit_text = value;
     options.sim.circuit_file.clear();
     if (names_circuit_file(value)) {
       options.sim.circuit_file = value;
@@ -230,7 +230,7 @@ bool validate_summary(const ProgramInfo& info, Options& options, Refusal& refusa
     return refuse(refusal, "--summary gibt es nur bei den Programmen mit --check");
   if (options.check || options.list_ports)
     return refuse(refusal, "--summary gilt nicht zusammen mit --check oder --ports");
-  if (options.port_text || options.sim_options_given || options.any_base ||
+  if (options.port_text || options.sim_options_given() || options.any_base ||
       !options.record.path.empty() || options.record.timescale ||
       options.given_check.any_but_report())
     return refuse(refusal, "--summary nimmt außer den Berichten nur --report DATEI");
@@ -343,7 +343,7 @@ bool validate_options(const ProgramInfo& info, const Environment& env, Options& 
   if (!parse_port_choice(*options.port_text, options.port, error))
     return refuse(refusal, source + error);
   const PortBackendEntry& backend = options.port.entry();
-  if (options.sim_options_given && !backend.simulated)
+  if (options.sim_options_given() && !backend.simulated)
     return refuse(refusal, source +
                                "--circuit, --top und --fault gelten nur für die simulierte Bank "
                                "(--port sim)");

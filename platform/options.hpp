@@ -58,8 +58,12 @@ struct Options {
   bool port_from_environment = false;    // port_text came from TAVRIN_PORT
   PortChoice port;                       // resolved by validate_options
   SimOptions sim;
-  std::vector<std::string> fault_texts;  // --fault values as given, for the check's reports
-  bool sim_options_given = false;        // --circuit, --top or --fault
+  std::optional<std::string> circuit_text;  // --circuit NAME or FILE as given
+  std::vector<std::string> fault_texts;     // --fault values as given, for the check's reports
+  // --circuit, --top or --fault: what only the simulated bench takes.
+  bool sim_options_given() const {
+    return circuit_text || !sim.top.empty() || !fault_texts.empty();
+  }
   bool any_base = false;
 
   TerminalOptions terminal;
