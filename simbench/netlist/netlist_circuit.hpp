@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "simbench/circuits.hpp"
+#include "simbench/circuit_io.hpp"
 #include "simbench/netlist/netlist.hpp"
 
 namespace platform {
