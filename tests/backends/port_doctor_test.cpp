@@ -13,10 +13,23 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/gpio_chip_nodes.hpp"
+#include "platform/host/parallel_ports.hpp"
+#include "platform/host/user_identity.hpp"
+
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+using host::current_user;
+using host::find_parallel_ports;
+using host::gpio_chip_nodes;
+using host::HostPort;
+using host::is_parallel_port_base;
+using host::lockdown_active;
+using host::process_user;
+using host::reported_parallel_bases;
+using host::UserIdentity;
 
 // A fake machine's /proc, /sys, /dev and /etc in a folder of its own, removed afterwards.
 class FakeMachine {
