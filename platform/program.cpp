@@ -9,12 +9,14 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <exception>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "platform/backends/port_choice.hpp"
 #include "platform/backends/port_doctor.hpp"
+#include "platform/host/user_identity.hpp"
 #include "platform/options.hpp"
 #include "platform/os/clock.hpp"
 #include "platform/os/os_error.hpp"
@@ -51,7 +53,8 @@ struct ProgramPort {
 // cannot be had.
 bool open_program_port(const ProgramInfo& info, const Options& options, ProgramPort& port) {
   std::string error;
-  if (!open_port(options.port, options.sim, monotonic_ms, port.opened, error)) {
+  if (!open_port(options.port, PortOpening{options.sim, monotonic_ms, info.name}, port.opened,
+                 error)) {
     say(info, error);
     return false;
   }
@@ -117,17 +120,23 @@ int run_check(const ProgramInfo& info, const Options& options) {
   const CheckClock clock{
       [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(std::max(ms, 0))); },
       monotonic_us};
+  // The port lost or the recording cut off: one line, and the program ends.
+  const auto failed = [&](const std::exception& failure) {
+    say(info, failure.what());
+    return kUsageStatus;
+  };
   try {
     return info.check->body(*port.bus, options.check_options, check_facts(info, options), clock);
   } catch (const PortFailure& failure) {
-    say(info, failure.what());
-    return kUsageStatus;
+    return failed(failure);
+  } catch (const RecordingFailure& failure) {
+    return failed(failure);
   }
 }
 
 int list_ports() {
   std::string report;
-  const int status = describe_ports("", current_user(), report);
+  const int status = describe_ports("", host::current_user(), report);
   std::fputs(report.c_str(), stdout);
   return status;
 }
@@ -148,15 +157,21 @@ int run_screens(const ProgramInfo& info, const Options& options, const ProgramBo
     return kUsageStatus;
   }
   Console console(*screen);
+  // The port lost or the recording cut off: one line, and the program ends.
+  const auto failed = [&](const std::exception& failure) {
+    screen.reset();  // the line must stand on the terminal as it was
+    say(info, failure.what());
+    return kUsageStatus;
+  };
   int status = 0;
   try {
     status = body(console, *port.bus);
   } catch (const ProgramExit& exit) {
     status = exit.status;
   } catch (const PortFailure& failure) {
-    screen.reset();  // the line must stand on the terminal as it was
-    say(info, failure.what());
-    return kUsageStatus;
+    return failed(failure);
+  } catch (const RecordingFailure& failure) {
+    return failed(failure);
   }
   screen.reset();
   // Said again where it stays in sight: the line at the start may have been drawn over.

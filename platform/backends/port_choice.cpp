@@ -1,12 +1,15 @@
 #include "platform/backends/port_choice.hpp"
 
 #include <array>
-#include <cerrno>
 #include <utility>
 
+#include "platform/backends/gpio/gpio_chips_route.hpp"
 #include "platform/backends/gpio/gpio_port.hpp"
 #include "platform/backends/ppdev/ppdev_port.hpp"
+#include "platform/backends/ppdev/ppdev_route.hpp"
 #include "platform/backends/raw/raw_port.hpp"
+#include "platform/backends/raw/raw_route.hpp"
+#include "platform/host/legacy_ports.hpp"
 #include "platform/os/number.hpp"
 #include "simbench/circuit_file.hpp"
 
@@ -33,13 +36,13 @@ std::optional<int> parport_index(const std::string& path) {
 BiosPorts host_bios(uint16_t lpt1) {
   BiosPorts ports;
   ports.lpt1 = lpt1;
-  for (uint16_t base : host_parallel_bases()) {
+  for (uint16_t base : host::parallel_port_bases("")) {
     if (base != lpt1) {
       ports.lpt2 = base;
       break;
     }
   }
-  ports.com = host_serial_bases();
+  ports.com = host::serial_port_bases("");
   return ports;
 }
 
@@ -72,7 +75,6 @@ bool open_sim(const PortChoice&, const PortOpening& opening, OpenedPort& out, st
     bench->oscillate_pin(pin);
   for (auto [pin, delay_ms] : opening.sim.slow)
     bench->slow_pin(pin, delay_ms);
-  out.sim = bench.get();
   out.backend = std::move(bench);
   out.base = SimBench::kBase;
   out.bios = bench_pc_bios();
@@ -116,7 +118,7 @@ bool open_ppdev(const PortChoice& choice, const PortOpening&, OpenedPort& out, s
   if (!port) return false;
   out.backend = std::move(port);
   std::optional<uint16_t> base;
-  if (auto index = parport_index(choice.path)) base = host_parallel_base(*index);
+  if (auto index = parport_index(choice.path)) base = host::parallel_port_base(*index, "");
   out.base = base.value_or(kDefaultLpt);
   out.bios = host_bios(out.base);
   out.warning = choice.path +
@@ -139,9 +141,9 @@ bool parse_gpio(std::optional<std::string_view> argument, PortChoice& choice) {
   return true;
 }
 
-bool open_gpio(const PortChoice& choice, const PortOpening&, OpenedPort& out, std::string& error) {
-  // The lines are held in the program's name, so a refusal elsewhere can name it.
-  auto port = GpioPort::open(choice.path, choice.map, program_invocation_short_name, error);
+bool open_gpio(const PortChoice& choice, const PortOpening& opening, OpenedPort& out,
+               std::string& error) {
+  auto port = GpioPort::open(choice.path, choice.map, opening.consumer, error);
   if (!port) return false;
   out.backend = std::move(port);
   // The programs see the lines as a bench PC's LPT1, as on the simulated bench.
@@ -224,8 +226,8 @@ std::span<const PortBackendEntry> port_backends() {
   return kBackends;
 }
 
-const PortBackendEntry& PortChoice::entry() const {
-  return backend != nullptr ? *backend : kBackends.front();
+const PortBackendEntry& default_backend() {
+  return kBackends.front();
 }
 
 bool PortChoice::simulated() const {
@@ -250,11 +252,10 @@ bool parse_port_choice(std::string_view text, PortChoice& choice, std::string& e
   return false;
 }
 
-bool open_port(const PortChoice& choice, const SimOptions& sim, std::function<uint64_t()> now_ms,
-               OpenedPort& out, std::string& error) {
+bool open_port(const PortChoice& choice, const PortOpening& opening, OpenedPort& out,
+               std::string& error) {
   OpenedPort opened;
-  if (!choice.entry().open(choice, PortOpening{sim, std::move(now_ms)}, opened, error))
-    return false;
+  if (!choice.entry().open(choice, opening, opened, error)) return false;
   out = std::move(opened);
   return true;
 }

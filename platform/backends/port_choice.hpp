@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/backends/port_doctor.hpp"
+#include "platform/backends/port_route.hpp"
+#include "platform/host/parallel_ports.hpp"
+#include "platform/host/user_identity.hpp"
 #include "platform/port/bios.hpp"
 #include "platform/port/port_backend.hpp"
 #include "simbench/sim_bench.hpp"
@@ -22,14 +24,17 @@ namespace platform {
 
 struct PortBackendEntry;
 
+// The table's first entry, the simulated bench: the port when none is chosen.
+const PortBackendEntry& default_backend();
+
 struct PortChoice {
-  const PortBackendEntry* backend = nullptr;  // nullptr: the simulated bench
-  uint16_t base = 0;                          // raw: BASE (hexadecimal in the PORT text)
+  const PortBackendEntry* backend = &default_backend();  // always an entry of the table
+  uint16_t base = 0;                                     // raw: BASE (hexadecimal in the PORT text)
   std::string path;       // raw: FILE (default /dev/port); ppdev: the device; gpio: CHIP
   std::string map;        // gpio: MAP, empty for the default (pin N on line N-1)
   bool any_base = false;  // raw over /dev/port: take a base not reported as a parallel port
 
-  const PortBackendEntry& entry() const;
+  const PortBackendEntry& entry() const { return *backend; }
   bool simulated() const;  // the simulated bench: --circuit and --fault apply
 };
 
@@ -46,7 +51,6 @@ struct SimOptions {
 
 struct OpenedPort {
   std::unique_ptr<PortBackend> backend;
-  SimBench* sim = nullptr;  // the same object when the backend is the simulated bench
   uint16_t base = 0;
   BiosPorts bios;
   std::string warning;  // one line for standard error at start, or empty
@@ -56,6 +60,9 @@ struct OpenedPort {
 struct PortOpening {
   const SimOptions& sim;
   std::function<uint64_t()> now_ms;  // the console's clock, for a circuit that moves by itself
+  // Whom the port is held for where the kernel names its holder (a GPIO line's consumer): the
+  // program's name, so that a refusal elsewhere can name it.
+  std::string consumer;
 };
 
 struct PortBackendEntry {
@@ -73,12 +80,12 @@ struct PortBackendEntry {
                std::string& error);
   // --ports: the way this backend reaches a parallel port of the machine, and what stands
   // in it; nullptr where the backend reaches none.
-  std::optional<PortRoute> (*doctor)(const HostPort& port, const std::string& root,
-                                     const UserIdentity& user);
+  std::optional<PortRoute> (*doctor)(const host::HostPort& port, const std::string& root,
+                                     const host::UserIdentity& user);
   // --ports: the devices of its own that this backend reaches (GPIO chips), one block each
   // added to `text`, the first usable one's PORT to `recommended` if that is still empty;
   // returns how many it found. nullptr where the backend has none.
-  int (*devices)(const std::string& root, const UserIdentity& user, std::string& text,
+  int (*devices)(const std::string& root, const host::UserIdentity& user, std::string& text,
                  std::string& recommended);
 };
 
@@ -92,7 +99,7 @@ bool parse_port_choice(std::string_view text, PortChoice& choice, std::string& e
 
 // Opens the backend. On failure returns false and sets `error` to one line that names the
 // device and the likely fix.
-bool open_port(const PortChoice& choice, const SimOptions& sim, std::function<uint64_t()> now_ms,
-               OpenedPort& out, std::string& error);
+bool open_port(const PortChoice& choice, const PortOpening& opening, OpenedPort& out,
+               std::string& error);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/os/number.hpp"
 
 #include <charconv>
+#include <cstdio>
 
 namespace platform {
 
@@ -20,6 +21,13 @@ std::optional<unsigned long long> parse_number_in(std::string_view text, unsigne
   const auto value = parse_number(text, base);
   if (!value || *value < min || *value > max) return std::nullopt;
   return value;
+}
+
+std::string hex(unsigned long long value, int width, HexLetters letters) {
+  char text[24];
+  std::snprintf(text, sizeof text, letters == HexLetters::upper ? "%0*llX" : "%0*llx", width,
+                value);
+  return text;
 }
 
 std::string bad_number(std::string_view option, std::string_view unit, unsigned long long min,

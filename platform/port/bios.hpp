@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace platform {
@@ -27,12 +26,5 @@ class BiosMemory {
  private:
   std::vector<uint8_t> memory_;
 };
-
-// The host's serial port bases from /sys/class/tty/ttyS0..3 (0 where no UART is present).
-std::array<uint16_t, 4> host_serial_bases();
-// The base addresses of the host's parallel ports from /proc/sys/dev/parport/parportN.
-std::vector<uint16_t> host_parallel_bases();
-// The base address of /proc/sys/dev/parport/parport<index>, if the host has that port.
-std::optional<uint16_t> host_parallel_base(int index);
 
 }  // namespace platform

@@ -79,7 +79,7 @@ std::vector<std::string> chip_lines(int count) {
 struct Resolve {
   const char* name;
   PinMap map;
-  bool default_map;
+  MapChoice choice;
   int lines;
   std::vector<std::pair<int, unsigned>> offsets;  // pin, offset: some of the result
   std::string error;                              // empty: resolves
@@ -95,23 +95,23 @@ PinMap with(std::vector<std::pair<int, LineRef>> changes) {
 TEST(GpioMap, ResolvesNamesAndOffsetsOnTheChipOrRefuses) {
   const std::string chip = "/dev/gpiochip1 (bench-port)";
   const Resolve cases[] = {
-      {"default on 17 lines", default_map(), true, 17, {{1, 0}, {17, 16}}, ""},
+      {"default on 17 lines", default_map(), MapChoice::default_map, 17, {{1, 0}, {17, 16}}, ""},
       {"default on 8 lines",
        default_map(),
-       true,
+       MapChoice::default_map,
        8,
        {},
        chip + " hat nur 8 Leitungen, die Vorgabe braucht 17 (Pin N auf Leitung N-1) – einen Chip "
               "mit 17 Leitungen nehmen oder eine Belegung angeben: --port gpio:CHIP:DATEI"},
       {"by name",
        with({{1, {std::nullopt, "L20"}}, {17, {21, ""}}}),
-       false,
+       MapChoice::named,
        22,
        {{1, 20}, {17, 21}},
        ""},
       {"unknown name",
        with({{4, {std::nullopt, "GPIO99"}}}),
-       false,
+       MapChoice::named,
        20,
        {},
        "Pin 4: " + chip +
@@ -119,7 +119,7 @@ TEST(GpioMap, ResolvesNamesAndOffsetsOnTheChipOrRefuses) {
            "zeigt gpioinfo (Paket gpiod)"},
       {"an offset just beyond the chip",
        with({{9, {20, ""}}}),
-       false,
+       MapChoice::named,
        20,
        {},
        "Pin 9: " + chip +
@@ -127,14 +127,14 @@ TEST(GpioMap, ResolvesNamesAndOffsetsOnTheChipOrRefuses) {
            "zeigt gpioinfo (Paket gpiod)"},
       {"one line for two neighbouring pins",
        with({{17, {15, ""}}}),
-       false,
+       MapChoice::named,
        20,
        {},
        "Pin 16 und Pin 17 liegen beide auf Leitung 15 von " + chip +
            " – jede Leitung nur einem Pin geben"},
       {"one line for two pins, by offset and by name",
        with({{12, {std::nullopt, "L5"}}}),
-       false,
+       MapChoice::named,
        20,
        {},
        "Pin 6 und Pin 12 liegen beide auf Leitung 5 von " + chip +
@@ -145,7 +145,7 @@ TEST(GpioMap, ResolvesNamesAndOffsetsOnTheChipOrRefuses) {
     std::array<unsigned, kMapPins> offsets{};
     offsets.fill(999);
     std::string error;
-    EXPECT_EQ(resolve_map(c.map, chip_lines(c.lines), chip, c.default_map, offsets, error),
+    EXPECT_EQ(resolve_map(c.map, chip_lines(c.lines), chip, c.choice, offsets, error),
               c.error.empty());
     EXPECT_EQ(error, c.error);
     for (auto [pin, offset] : c.offsets)
@@ -179,7 +179,8 @@ TEST(GpioMap, PiMapTakesSeventeenFreeHeaderLinesWiredAsItsTableSays) {
   std::array<unsigned, kMapPins> offsets{};
   std::string error;
   // The header chip of a Pi 4 has 58 lines.
-  EXPECT_TRUE(resolve_map(map, chip_lines(58), "gpiochip0", false, offsets, error)) << error;
+  EXPECT_TRUE(resolve_map(map, chip_lines(58), "gpiochip0", MapChoice::named, offsets, error))
+      << error;
 }
 
 }  // namespace

@@ -279,7 +279,8 @@ TEST(GpioPort, StartsThatCannotBeHadSayWhyInOneLine) {
     std::string error;
     ASSERT_TRUE(parse_port_choice(c.port, choice, error)) << error;
     OpenedPort opened;
-    EXPECT_FALSE(open_port(choice, SimOptions{}, nullptr, opened, error));
+    const SimOptions sim;
+    EXPECT_FALSE(open_port(choice, PortOpening{sim, nullptr, "backends_tests"}, opened, error));
     EXPECT_EQ(opened.backend, nullptr);
     EXPECT_EQ(error, c.error);
   }

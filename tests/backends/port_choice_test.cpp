@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/backends/raw/raw_port.hpp"
+#include "platform/host/legacy_ports.hpp"
+#include "platform/os/number.hpp"
 #include "platform/port/bios.hpp"
 #include "platform/port/port_bus.hpp"
 
@@ -79,16 +81,28 @@ TEST(PortChoice, RejectsEverythingElseWithOneLine) {
   }
 }
 
+// What a test opens a port with: no circuit that moves by itself, the lines held for the tests.
+PortOpening opening(const SimOptions& sim) {
+  return PortOpening{sim, frozen_clock, "backends_tests"};
+}
+
+TEST(PortChoice, TheDefaultIsTheSimulatedBenchsEntry) {
+  const PortChoice spec;
+  EXPECT_EQ(&spec.entry(), &port_backends().front());
+  EXPECT_EQ(spec.entry().name, std::string_view("sim"));
+  EXPECT_TRUE(spec.simulated());
+}
+
 TEST(PortChoice, SimOpensTheBenchWithItsFaults) {
   PortChoice spec;  // sim
   SimOptions sim{Circuit::adder, {{15, false}, {2, true}}};
   OpenedPort port;
   std::string error;
-  ASSERT_TRUE(open_port(spec, sim, frozen_clock, port, error)) << error;
-  ASSERT_NE(port.sim, nullptr);
-  EXPECT_EQ(static_cast<PortBackend*>(port.sim), port.backend.get());
-  EXPECT_EQ(port.sim->plugged_in().built_in, Circuit::adder);
-  EXPECT_FALSE(port.sim->pin_level(15));
+  ASSERT_TRUE(open_port(spec, opening(sim), port, error)) << error;
+  auto* bench = dynamic_cast<SimBench*>(port.backend.get());
+  ASSERT_NE(bench, nullptr);
+  EXPECT_EQ(bench->plugged_in().built_in, Circuit::adder);
+  EXPECT_FALSE(bench->pin_level(15));
   EXPECT_EQ(port.backend->read(Reg::data), 0x01);
   EXPECT_EQ(port.base, 0x378);
   EXPECT_EQ(port.bios.lpt1, 0x378);
@@ -126,16 +140,10 @@ class RawPortFile : public testing::Test {
     PortChoice spec;
     std::string error;
     EXPECT_TRUE(parse_port_choice("raw:" + hex(base) + ":" + path_, spec, error)) << error;
-    bool ok = open_port(spec, SimOptions{}, frozen_clock, port, error);
+    bool ok = open_port(spec, opening(SimOptions{}), port, error);
     EXPECT_TRUE(ok) << error;
     return ok;
   }
-  static std::string hex(uint16_t value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%X", value);
-    return text;
-  }
-
   std::string path_;
   std::vector<uint8_t> original_;
 };
@@ -147,9 +155,9 @@ TEST_F(RawPortFile, OnlyTheBaseRegistersAreReached) {
     OpenedPort port;
     ASSERT_TRUE(open(base, port));
     EXPECT_EQ(port.base, base);
-    EXPECT_EQ(port.sim, nullptr);
+    EXPECT_EQ(dynamic_cast<SimBench*>(port.backend.get()), nullptr);
     EXPECT_EQ(port.bios.lpt1, base);
-    EXPECT_EQ(port.bios.com, host_serial_bases());
+    EXPECT_EQ(port.bios.com, host::serial_port_bases(""));
     BiosMemory bios(port.bios);
     PortBus bus(*port.backend, port.base, bios);
 
@@ -196,7 +204,7 @@ TEST_F(RawPortFile, BackendsThatCannotStartSayWhy) {
     std::string error;
     ASSERT_TRUE(parse_port_choice(c.spec, spec, error)) << error;
     OpenedPort port;
-    EXPECT_FALSE(open_port(spec, SimOptions{}, frozen_clock, port, error));
+    EXPECT_FALSE(open_port(spec, opening(SimOptions{}), port, error));
     EXPECT_EQ(port.backend, nullptr);
     EXPECT_EQ(error.rfind(c.device + ": ", 0), 0u) << error;
     EXPECT_NE(error.find(c.hint), std::string::npos) << error;

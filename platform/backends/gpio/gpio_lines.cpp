@@ -60,11 +60,11 @@ class LibgpiodChip : public Chip {
  public:
   explicit LibgpiodChip(gpiod_chip* chip) : chip_(chip, gpiod_chip_close) {}
 
-  ChipInfo info(bool with_lines) override {
+  ChipInfo info(LineDetail detail) override {
     ChipInfo info{text_or_empty(gpiod_chip_name(chip_.get())),
                   text_or_empty(gpiod_chip_label(chip_.get())),
                   {}};
-    if (!with_lines) {
+    if (detail == LineDetail::count) {
       info.lines.resize(gpiod_chip_num_lines(chip_.get()));
       return info;
     }
@@ -81,7 +81,7 @@ class LibgpiodChip : public Chip {
     return info;
   }
 
-  std::unique_ptr<LineGroup> request(std::span<const unsigned> offsets, bool output,
+  std::unique_ptr<LineGroup> request(std::span<const unsigned> offsets, Direction direction,
                                      std::span<const bool> levels, const std::string& consumer,
                                      int& err) override {
     gpiod_line_bulk bulk;
@@ -95,7 +95,7 @@ class LibgpiodChip : public Chip {
       gpiod_line_bulk_add(&bulk, line);
     }
     const std::vector<int> values(levels.begin(), levels.end());
-    const int result = output
+    const int result = direction == Direction::output
                            ? gpiod_line_request_bulk_output(&bulk, consumer.c_str(), values.data())
                            : gpiod_line_request_bulk_input(&bulk, consumer.c_str());
     if (result != 0) {

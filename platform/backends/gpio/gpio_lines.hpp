@@ -34,6 +34,12 @@ struct ChipInfo {
   std::vector<LineInfo> lines;
 };
 
+// What a chip is asked of its lines: only how many there are, or also each one's name and
+// holder (one query a line).
+enum class LineDetail { count, names_and_holders };
+
+enum class Direction { input, output };
+
 class Chip {
  public:
   // Opens the chip device at `path`; nullptr, with `err` set to the errno, when it cannot be
@@ -41,11 +47,11 @@ class Chip {
   static std::unique_ptr<Chip> open(const std::string& path, int& err);
   virtual ~Chip() = default;
 
-  // Name and label; with `with_lines` also each line's name and holder (one query a line).
-  virtual ChipInfo info(bool with_lines) = 0;
+  // Name, label and the lines as `detail` asks.
+  virtual ChipInfo info(LineDetail detail) = 0;
   // Requests the lines at `offsets` for `consumer`, as inputs, or as outputs driving
   // `levels`; nullptr with `err` set when the kernel refuses (EBUSY: another holds one).
-  virtual std::unique_ptr<LineGroup> request(std::span<const unsigned> offsets, bool output,
+  virtual std::unique_ptr<LineGroup> request(std::span<const unsigned> offsets, Direction direction,
                                              std::span<const bool> levels,
                                              const std::string& consumer, int& err) = 0;
 };

@@ -135,10 +135,10 @@ bool parse_map(std::string_view text, PinMap& map, std::string& error) {
 }
 
 bool resolve_map(const PinMap& map, const std::vector<std::string>& line_names,
-                 const std::string& chip, bool default_map, std::array<unsigned, kMapPins>& offsets,
+                 const std::string& chip, MapChoice choice, std::array<unsigned, kMapPins>& offsets,
                  std::string& error) {
   const std::size_t count = line_names.size();
-  if (default_map && count < kMapPins) {
+  if (choice == MapChoice::default_map && count < kMapPins) {
     error = chip + " hat nur " + std::to_string(count) +
             " Leitungen, die Vorgabe braucht 17 (Pin N auf Leitung N-1) – einen Chip mit 17 "
             "Leitungen nehmen oder eine Belegung angeben: --port gpio:CHIP:DATEI";

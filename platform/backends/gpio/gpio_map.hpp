@@ -40,11 +40,15 @@ PinMap pi_map();
 // The map file's text; false with `error` one German line naming the line number and the fix.
 bool parse_map(std::string_view text, PinMap& map, std::string& error);
 
+// Whether a map is the default (pin N on line N-1), which a chip of too few lines is refused
+// for in words of its own, or one that was named (pi, a map file).
+enum class MapChoice { default_map, named };
+
 // The offsets of the mapped lines on a chip whose lines have `line_names` (index = offset),
 // index pin-1; false with `error` one line: an unknown line, one line for two pins, or a
-// chip with too few lines for the default map (`default_map`).
+// chip with too few lines for the default map.
 bool resolve_map(const PinMap& map, const std::vector<std::string>& line_names,
-                 const std::string& chip, bool default_map, std::array<unsigned, kMapPins>& offsets,
+                 const std::string& chip, MapChoice choice, std::array<unsigned, kMapPins>& offsets,
                  std::string& error);
 
 }  // namespace platform::gpio

@@ -1,18 +1,15 @@
 #include "platform/backends/gpio/gpio_port.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <span>
 #include <utility>
 
+#include "platform/backends/gpio/gpio_access_fix.hpp"
 #include "platform/backends/gpio/gpio_map.hpp"
-#include "platform/backends/port_doctor.hpp"
+#include "platform/host/gpio_chip_nodes.hpp"
+#include "platform/host/host_files.hpp"
+#include "platform/host/user_identity.hpp"
 #include "platform/os/os_error.hpp"
-#include "platform/os/read_file.hpp"
-#include "platform/os/unique_fd.hpp"
 #include "platform/port/connector.hpp"
 
 namespace platform {
@@ -123,13 +120,6 @@ namespace {
 
 constexpr const char* kChipsHint = "--ports zeigt die Chips";
 
-// The whole of a map file, or its errno.
-int read_file(const std::string& path, std::string& text) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd) return errno;
-  return read_to_end(fd.get(), text);
-}
-
 bool load_map(const std::string& name, gpio::PinMap& map, std::string& error) {
   if (name.empty()) {
     map = gpio::default_map();
@@ -141,7 +131,7 @@ bool load_map(const std::string& name, gpio::PinMap& map, std::string& error) {
   }
   std::string text;
   std::string problem;
-  if (const int err = read_file(name, text); err != 0) {
+  if (const int err = host::read_file(name, text); err != 0) {
     problem = os_error_text(err) +
               " – eine Datei mit einer Zeile PIN LEITUNG je Pin 1..17 "
               "angeben, oder pi für die Leiste eines Raspberry Pi";
@@ -161,7 +151,7 @@ std::string chip_refusal(const std::string& path, int err) {
       return line + os_error_text(err) + " – kein solcher GPIO-Chip; " + kChipsHint;
     case EACCES:
     case EPERM:
-      return line + os_error_text(err) + " – " + gpio_access_fix("", path, current_user());
+      return line + os_error_text(err) + " – " + gpio_access_fix("", path, host::current_user());
     case ENOTTY:
     case ENODEV:
       return line + "kein GPIO-Chip – ein Gerät /dev/gpiochipN, den Namen oder die Bezeichnung " +
@@ -178,24 +168,19 @@ std::unique_ptr<gpio::Chip> open_node(const std::string& path, std::string& erro
   return chip;
 }
 
-bool node_exists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
-}
-
 // CHIP as a label: the chips are opened one by one and asked for theirs.
 std::unique_ptr<gpio::Chip> open_by_label(const std::string& label, std::string& path,
                                           std::string& error) {
   std::string denied;
   std::string known;
-  for (const std::string& node : gpio_chip_nodes("")) {
+  for (const std::string& node : host::gpio_chip_nodes("")) {
     int err = 0;
     auto chip = gpio::Chip::open(node, err);
     if (!chip) {
       if ((err == EACCES || err == EPERM) && denied.empty()) denied = node;
       continue;
     }
-    const gpio::ChipInfo info = chip->info(false);
+    const gpio::ChipInfo info = chip->info(gpio::LineDetail::count);
     if (info.label == label) {
       path = node;
       return chip;
@@ -219,7 +204,7 @@ std::unique_ptr<gpio::Chip> open_chip(const std::string& text, std::string& path
     path = text;
     return open_node(path, error);
   }
-  if (text.starts_with("gpiochip") && node_exists("/dev/" + text)) {
+  if (text.starts_with("gpiochip") && host::node("/dev/" + text).exists) {
     path = "/dev/" + text;
     return open_node(path, error);
   }
@@ -239,7 +224,7 @@ struct Request {
 std::string request_refusal(const Request& r, std::span<const int> pins, int err) {
   std::string line = r.path + ": ";
   if (err == EBUSY) {
-    const gpio::ChipInfo info = r.chip.info(true);
+    const gpio::ChipInfo info = r.chip.info(gpio::LineDetail::names_and_holders);
     for (int pin : pins) {
       const unsigned offset = r.offsets[pin - 1];
       const gpio::LineInfo& held = info.lines[offset];
@@ -256,26 +241,28 @@ std::string request_refusal(const Request& r, std::span<const int> pins, int err
 }
 
 std::unique_ptr<gpio::LineGroup> request_pins(const Request& r, std::span<const int> pins,
-                                              bool output, std::string& error) {
+                                              gpio::Direction direction, std::string& error) {
   std::vector<unsigned> offsets;
   for (int pin : pins)
     offsets.push_back(r.offsets[pin - 1]);
   const std::array<bool, gpio::kMapPins> low{};  // the power-on latches drive the data low
   int err = 0;
-  auto group = r.chip.request(offsets, output, std::span(low.data(), pins.size()), r.consumer, err);
+  auto group =
+      r.chip.request(offsets, direction, std::span(low.data(), pins.size()), r.consumer, err);
   if (!group) error = request_refusal(r, pins, err);
   return group;
 }
 
 bool request_lines(const Request& r, GpioPort::Lines& lines, std::string& error) {
-  lines.data = request_pins(r, kDataPins, true, error);
+  lines.data = request_pins(r, kDataPins, gpio::Direction::output, error);
   if (!lines.data) return false;
-  lines.status = request_pins(r, kStatusPins, false, error);
+  lines.status = request_pins(r, kStatusPins, gpio::Direction::input, error);
   if (!lines.status) return false;
   // One request each: a request's lines share one direction, and each control line
   // switches its own.
   for (std::size_t i = 0; i < kControlPins.size(); ++i) {
-    lines.control[i] = request_pins(r, std::span(&kControlPins[i], 1), false, error);
+    lines.control[i] =
+        request_pins(r, std::span(&kControlPins[i], 1), gpio::Direction::input, error);
     if (!lines.control[i]) return false;
   }
   return true;
@@ -290,13 +277,15 @@ std::unique_ptr<GpioPort> GpioPort::open(const std::string& chip_text, const std
   std::string path;
   auto chip = open_chip(chip_text, path, error);
   if (!chip) return nullptr;
-  const gpio::ChipInfo info = chip->info(true);
+  const gpio::ChipInfo info = chip->info(gpio::LineDetail::names_and_holders);
   std::vector<std::string> names;
   for (const gpio::LineInfo& line : info.lines)
     names.push_back(line.name);
   std::array<unsigned, gpio::kMapPins> offsets{};
   const std::string chip_name = path + " (" + info.label + ")";
-  if (!gpio::resolve_map(map, names, chip_name, map_name.empty(), offsets, error)) {
+  if (!gpio::resolve_map(map, names, chip_name,
+                         map_name.empty() ? gpio::MapChoice::default_map : gpio::MapChoice::named,
+                         offsets, error)) {
     if (!map_name.empty()) error = "gpio-Belegung " + map_name + ": " + error;
     return nullptr;
   }

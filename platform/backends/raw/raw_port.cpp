@@ -8,12 +8,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <utility>
 
-#include "platform/backends/port_doctor.hpp"
+#include "platform/host/parallel_ports.hpp"
+#include "platform/os/number.hpp"
 #include "platform/os/os_error.hpp"
 
 namespace platform {
@@ -28,19 +28,13 @@ bool is_port_device(const struct stat& st) {
   return S_ISCHR(st.st_mode) && major(st.st_rdev) == kPortMajor && minor(st.st_rdev) == kPortMinor;
 }
 
-std::string hex(uint16_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%X", value);
-  return text;
-}
-
 // The system's words for the error, then what helps with raw access.
 std::string open_error(const std::string& path, int err) {
   switch (err) {
     case EACCES:
     case EPERM:
       // As root, EPERM on /dev/port means the kernel's lockdown, which no right lifts.
-      if (geteuid() == 0 && lockdown_active(""))
+      if (geteuid() == 0 && host::lockdown_active(""))
         return path +
                ": der Kernel-Lockdown sperrt den direkten Portzugriff auch für root – "
                "--port ppdev:/dev/parport0 nutzen (--ports zeigt die Ports)";
@@ -110,7 +104,7 @@ std::string examine(int held, uint16_t base, const std::string& path, bool any_b
   }
   // Over the real port space a wrong base writes into another device (0x70 the CMOS clock,
   // 0xCF8 the PCI configuration), so only a parallel port's base is taken unless told.
-  if (port_device && !any_base && !is_parallel_port_base(base, "")) {
+  if (port_device && !any_base && !host::is_parallel_port_base(base, "")) {
     return path + ": an 0x" + hex(base) +
            " meldet der Rechner keinen Parallelport – --ports zeigt die Ports; wer sicher "
            "ist, erzwingt es mit " +
