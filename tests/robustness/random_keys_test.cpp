@@ -11,7 +11,7 @@
 #include <string>
 
 #include "consolecheck/kordane.hpp"
-#include "platform/program.hpp"
+#include "platform/program_info.hpp"
 #include "tests/support/test_bench.hpp"
 #include "trainer/mervolt.hpp"
 #include "workbench/tavrin.hpp"

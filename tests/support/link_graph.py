@@ -86,12 +86,29 @@ def main():
         product = not path.startswith(("tests/", "bench/"))
         if product and path not in owner:
             faults.append(f"{path} belongs to no library")
+    def interface(header):
+        return header in owner and targets[owner[header]]["type"] == "INTERFACE_LIBRARY"
+
+    # A header-only library builds nothing, so the code model has no links of its own for it:
+    # what its headers include counts as included by each file that includes them.
+    def reached(path, seen):
+        for header in includes.get(path, ()):
+            if header not in seen:
+                seen.add(header)
+                if interface(header):
+                    reached(header, seen)
+        return seen
+
     for path, headers in sorted(includes.items()):
         for header in sorted(headers):
             if path in includes.get(header, ()) and path < header:
                 faults.append(f"{path} and {header} include each other")
-            user, used = owner.get(path), owner.get(header)
-            if user is None or used is None or user == used:
+        user = owner.get(path)
+        if user is None or targets[user]["type"] == "INTERFACE_LIBRARY":
+            continue
+        for header in sorted(reached(path, set())):
+            used = owner.get(header)
+            if used is None or used == user:
                 continue
             if used not in targets[user]["deps"]:
                 faults.append(f"{path} ({user}) includes {header} of {used}, "
