@@ -64,7 +64,7 @@ std::string check_option_refusal(const platform::CheckOptions& options) {
   return error.empty() ? "" : cannot_write(options.report, error);
 }
 
-int run_circuit_check(platform::PortBus& bus, const Wiring& wiring,
+int run_check_command(platform::PortBus& bus, const Wiring& wiring,
                       const platform::CheckOptions& options, const platform::CheckFacts& facts,
                       const platform::CheckClock& clock, const CheckStreams& streams) {
   // Everything that can be refused is refused before the first write to the port; the
@@ -84,14 +84,15 @@ int run_circuit_check(platform::PortBus& bus, const Wiring& wiring,
   }
   // The report on standard output leaves the text for people to standard error.
   std::FILE* text_stream = report_to_out ? streams.err : streams.out;
-  const bool text_colour = report_to_out ? streams.err_is_terminal : streams.out_is_terminal;
+  const bool text_on_terminal = report_to_out ? streams.err_is_terminal : streams.out_is_terminal;
+  const TextColour text_colour = text_on_terminal ? TextColour::ansi : TextColour::none;
 
   ProgressLine progress(streams.err, streams.err_is_terminal, options.settle, clock.now_us);
   const CheckResult result =
-      run_check(bus, wiring, options.settle, clock,
-                [&](std::size_t done, std::size_t total, const Exercise& next) {
-                  progress.update(done, total, next);
-                });
+      run_exchanges(bus, wiring, options.settle, clock,
+                    [&](std::size_t done, std::size_t total, const Exercise& next) {
+                      progress.update(done, total, next);
+                    });
   progress.finish();
   const Diagnosis diagnosis = diagnose(result);
   std::string why;
@@ -126,7 +127,7 @@ platform::CheckInfo check_info(const Wiring& wiring) {
       .body =
           [&wiring](platform::PortBus& bus, const platform::CheckOptions& options,
                     const platform::CheckFacts& facts, const platform::CheckClock& clock) {
-            return run_circuit_check(bus, wiring, options, facts, clock, CheckStreams::standard());
+            return run_check_command(bus, wiring, options, facts, clock, CheckStreams::standard());
           },
       .summary = summary_info(wiring.program),
       .refusal = check_option_refusal};

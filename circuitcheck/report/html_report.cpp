@@ -5,6 +5,7 @@
 #include <map>
 #include <string_view>
 
+#include "circuitcheck/fault_table.hpp"
 #include "circuitcheck/report/reports.hpp"
 #include "circuitcheck/text_output.hpp"
 #include "platform/port/connector.hpp"
@@ -81,7 +82,7 @@ std::string answer_role(const Wiring& wiring, int pin) {
     value = static_cast<uint8_t>(value ^ (1u << place.bit));
     return reading;
   };
-  const std::vector<SimulatedReading>& healthy = candidate_readings(wiring).front();
+  const std::vector<SimulatedReading>& healthy = healthy_readings(wiring);
   bool moves_number = false;  // the last place, where the program draws the number
   bool moves_other = false;
   for (const SimulatedReading& r : healthy) {
