@@ -4,12 +4,11 @@
 
 #include <cerrno>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "circuitcheck/check_run.hpp"
 #include "circuitcheck/diagnosis.hpp"
-#include "circuitcheck/report/reports.hpp"
+#include "circuitcheck/report/report_formats.hpp"
 #include "circuitcheck/text_output.hpp"
 #include "classsummary/class_summary.hpp"
 #include "platform/os/os_error.hpp"
@@ -71,7 +70,7 @@ int run_check_command(platform::PortBus& bus, const Wiring& wiring,
   // program asks the same refusal before it opens the port.
   const std::string refusal = check_option_refusal(options);
   if (!refusal.empty()) return refuse(streams, wiring, refusal);
-  std::optional<ReportFormat> format;
+  const ReportFormat* format = nullptr;
   std::unique_ptr<platform::ReplacingFile> report_file;
   const bool report_to_out = options.report == kStandardOutput;
   if (!options.report.empty()) {
@@ -100,7 +99,7 @@ int run_check_command(platform::PortBus& bus, const Wiring& wiring,
     return refuse(streams, wiring, "kann die Ergebnisse nicht ausgeben: " + why);
 
   if (format) {
-    const std::string text = render_report(*format, result, diagnosis, facts);
+    const std::string text = format->render(result, diagnosis, facts);
     const bool written =
         report_to_out ? put_text(streams.out, text, why) : report_file->write_and_commit(text, why);
     if (!written) return refuse(streams, wiring, cannot_write(options.report, why));

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "circuitcheck/report/html_report.hpp"
-#include "circuitcheck/report/reports.hpp"
+#include "circuitcheck/report/report_fields.hpp"
 #include "platform/os/os_error.hpp"
 #include "platform/os/output_file.hpp"
 #include "platform/os/quoted.hpp"

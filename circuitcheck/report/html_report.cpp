@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "circuitcheck/fault_table.hpp"
-#include "circuitcheck/report/reports.hpp"
+#include "circuitcheck/report/report_fields.hpp"
 #include "circuitcheck/text_output.hpp"
 #include "platform/port/connector.hpp"
 
@@ -163,9 +163,9 @@ std::string drawing(const CheckResult& result, const Diagnosis& diagnosis) {
 // The run's facts by the names the other reports give them, each value in <td id="run-NAME">.
 std::string facts_table(const CheckResult& result, const platform::CheckFacts& facts) {
   std::string out = "<table class=\"facts\">\n";
-  for (const auto& [name, value] : run_fields(result, facts))
-    out += "<tr><th>" + escaped(name) + "</th><td id=\"run-" + escaped(name) + "\">" +
-           escaped(value) + "</td></tr>\n";
+  for (const RunField& field : run_fields(result, facts))
+    out += "<tr><th>" + escaped(field.name) + "</th><td id=\"run-" + escaped(field.name) + "\">" +
+           escaped(field_text(field.value)) + "</td></tr>\n";
   return out + "</table>\n";
 }
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "circuitcheck/diagnosis.hpp"
-#include "circuitcheck/report/reports.hpp"
+#include "circuitcheck/report/json_report.hpp"
 #include "tests/circuitcheck/simulated_boards.hpp"
 #include "tests/support/commands.hpp"
 
@@ -26,7 +26,7 @@ namespace {
 using platform::Circuit;
 
 // The JSON report of a check of kordane's wiring on `board`, as --report x.json writes it.
-std::string json_report(const Board& board, const std::string& label) {
+std::string report_json(const Board& board, const std::string& label) {
   const CheckResult result = check_board(kordane::check_wiring(), board);
   platform::CheckFacts facts;
   facts.program = "kordane";
@@ -35,7 +35,7 @@ std::string json_report(const Board& board, const std::string& label) {
   facts.host = "labor-pc";
   facts.started = "2026-12-24T16:05:34+01:00";
   facts.label = label;
-  return render_report(ReportFormat::json, result, diagnose(result), facts);
+  return json_report(result, diagnose(result), facts);
 }
 
 BenchRow parsed(const std::string& text) {
@@ -46,7 +46,7 @@ BenchRow parsed(const std::string& text) {
 }
 
 TEST(ClassSummary, ReadsWhatTheCheckWrote) {
-  const BenchRow row = parsed(json_report({Circuit::adder, {{12, false}}}, "Platz 3"));
+  const BenchRow row = parsed(report_json({Circuit::adder, {{12, false}}}, "Platz 3"));
   EXPECT_EQ(row.label, "Platz 3");
   EXPECT_EQ(row.host, "labor-pc");
   EXPECT_EQ(row.program, "kordane");
@@ -55,7 +55,7 @@ TEST(ClassSummary, ReadsWhatTheCheckWrote) {
   EXPECT_EQ(row.right, 280);
   EXPECT_EQ(row.diagnosis, "Pin 12 hängt auf 0");
   EXPECT_FALSE(row.all_right());
-  EXPECT_TRUE(parsed(json_report({Circuit::adder}, "")).all_right());
+  EXPECT_TRUE(parsed(report_json({Circuit::adder}, "")).all_right());
 }
 
 // Rows as a teacher counts benches: numbers by value, letters regardless of case, the
@@ -87,7 +87,7 @@ TEST(ClassSummary, SortsByLabelAsPeopleCount) {
 // A report that lacks what the summary shows, or holds it as something else, is named with
 // the reason, never shown with a blank.
 TEST(ClassSummary, RefusesAReportThatLacksAField) {
-  const nlohmann::json whole = nlohmann::json::parse(json_report({Circuit::adder}, "Platz 1"));
+  const nlohmann::json whole = nlohmann::json::parse(report_json({Circuit::adder}, "Platz 1"));
   struct Broken {
     const char* section;
     const char* name;
@@ -132,7 +132,7 @@ TEST(ClassSummary, RefusesAReportThatLacksAField) {
 // markup, and the link to a report named with a blank or "#" stays one path.
 TEST(ClassSummary, TextFromAReportStaysText) {
   ClassSummary summary;
-  summary.rows.push_back(parsed(json_report({Circuit::adder},
+  summary.rows.push_back(parsed(report_json({Circuit::adder},
                                             "\x1b[2J<b>Jörg & \"Ü\"</b>\xc2\x9b"
                                             "1m\nB")));
   summary.rows.back().file = "berichte/Platz 1.json";
@@ -156,7 +156,7 @@ TEST(ClassSummary, TextFromAReportStaysText) {
 TEST(ClassSummary, ACsvReaderGetsALabelThatBeginsWithAQuote) {
   if (!testsupport::installed("python3")) GTEST_SKIP() << "python3 fehlt";
   ClassSummary summary;
-  summary.rows.push_back(parsed(json_report({Circuit::adder}, "\"A\" B")));
+  summary.rows.push_back(parsed(report_json({Circuit::adder}, "\"A\" B")));
   const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "klasse.csv";
   std::ofstream(path, std::ios::binary) << render_summary_csv(summary);
   int status = 0;

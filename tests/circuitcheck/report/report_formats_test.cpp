@@ -1,6 +1,6 @@
 // Each report format read back by a real consumer: TAP by prove, JUnit XML by xmllint against
 // tests/circuitcheck/junit.xsd, JSON by Python's json module, CSV by an RFC 4180 reader here.
-#include "circuitcheck/report/reports.hpp"
+#include "circuitcheck/report/report_formats.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "circuitcheck/report/report_fields.hpp"
 #include "tests/circuitcheck/simulated_boards.hpp"
 #include "tests/support/commands.hpp"
 
@@ -54,13 +55,21 @@ platform::CheckFacts facts_of(const BoardCase& c, const std::string& label) {
   return facts;
 }
 
-std::string write_report(ReportFormat format, const BoardCase& c, const char* name,
+// The format --format names.
+const ReportFormat& named(const char* name) {
+  std::string error;
+  const ReportFormat* format = report_format("", name, error);
+  EXPECT_NE(format, nullptr) << error;
+  return format ? *format : report_formats().front();
+}
+
+std::string write_report(const char* format, const BoardCase& c, const char* name,
                          const std::string& label = kLabel,
                          const platform::Settle& settle = kSettle) {
   const CheckResult result = check_board(c.wiring, c.board, settle);
   // Named by process: ctest runs each test in a process of its own, side by side.
   const std::string path = ::testing::TempDir() + std::to_string(getpid()) + name;
-  std::ofstream(path) << render_report(format, result, diagnose(result), facts_of(c, label));
+  std::ofstream(path) << named(format).render(result, diagnose(result), facts_of(c, label));
   return path;
 }
 
@@ -87,7 +96,7 @@ std::string python_on(const std::string& program, const std::string& path, int& 
 TEST(TapReport, ProveTakesTheFileAsWrittenAndCountsEveryCaseAndFailure) {
   if (!have("prove")) GTEST_SKIP() << "prove fehlt: das Debian-Paket perl bringt es";
   for (const BoardCase& c : kBoards) {
-    const std::string path = write_report(ReportFormat::tap, c, "report.tap");
+    const std::string path = write_report("tap", c, "report.tap");
     int status = 0;
     const std::string out = output_of("prove -e cat " + path, status);
     EXPECT_NE(out.find("Tests=" + std::to_string(c.total) + ","), std::string::npos) << out;
@@ -109,7 +118,7 @@ TEST(TapReport, ProveTakesTheFileAsWrittenAndCountsEveryCaseAndFailure) {
 // value is a quoted string, decoded here by a JSON reader.
 TEST(TapReport, CarriesTheRunsFactsInCommentsThatComeBackIntact) {
   if (!have("perl") || !have("python3")) GTEST_SKIP() << "perl oder python3 fehlt";
-  const std::string path = write_report(ReportFormat::tap, kBoards[1], "facts.tap");
+  const std::string path = write_report("tap", kBoards[1], "facts.tap");
   int status = 0;
   const std::string out = output_of(
       "perl -MTAP::Parser -e 'my $p = TAP::Parser->new({source => $ARGV[0]});"
@@ -131,7 +140,7 @@ TEST(TapReport, CarriesTheRunsFactsInCommentsThatComeBackIntact) {
 }
 
 TEST(TapReport, GivesEachFailureAYamlBlockWithExpectedReadAndPins) {
-  const std::string text = text_of(write_report(ReportFormat::tap, kBoards[1], "yaml.tap"));
+  const std::string text = text_of(write_report("tap", kBoards[1], "yaml.tap"));
   EXPECT_NE(text.find("\nok 1 - 0+0 = +0\n"), std::string::npos) << text.substr(0, 600);
   EXPECT_NE(text.find("not ok 5 - 0+4 = +4\n  ---\n  message: \"erwartet +4, gelesen +0\"\n"
                       "  expected: \"+4\"\n  read: \"+0\"\n  status: \"0x87\"\n"
@@ -144,7 +153,7 @@ TEST(JunitReport, ValidatesAgainstTheSchemaWithEveryCaseTheFailuresAndTheFacts) 
   if (!have("xmllint")) GTEST_SKIP() << "xmllint fehlt: das Debian-Paket libxml2-utils bringt es";
   const std::string schema = std::string(CIRCUITCHECK_TEST_DIR) + "/junit.xsd";
   for (const BoardCase& c : kBoards) {
-    const std::string path = write_report(ReportFormat::junit, c, "report.xml");
+    const std::string path = write_report("junit", c, "report.xml");
     int status = 0;
     const std::string out = output_of("xmllint --noout --schema " + schema + " " + path, status);
     EXPECT_EQ(status, 0) << out;
@@ -175,7 +184,7 @@ TEST(JunitReport, ValidatesAgainstTheSchemaWithEveryCaseTheFailuresAndTheFacts) 
 TEST(JsonReport, PythonReadsTheFactsSummaryDiagnosisAndEveryExchange) {
   if (!have("python3")) GTEST_SKIP() << "python3 fehlt: das Debian-Paket python3 bringt es";
   for (const BoardCase& c : kBoards) {
-    const std::string path = write_report(ReportFormat::json, c, "report.json");
+    const std::string path = write_report("json", c, "report.json");
     int status = 0;
     const std::string out = python_on(
         "import json,sys\n"
@@ -201,7 +210,7 @@ TEST(JsonReport, PythonReadsTheFactsSummaryDiagnosisAndEveryExchange) {
 // (jq, Python's dict) show; the times as the other reports print them.
 TEST(JsonReport, KeepsItsMembersInOrderAndTheTimesToTheMillisecond) {
   if (!have("python3")) GTEST_SKIP() << "python3 fehlt: das Debian-Paket python3 bringt es";
-  const std::string path = write_report(ReportFormat::json, kBoards[1], "order.json");
+  const std::string path = write_report("json", kBoards[1], "order.json");
   int status = 0;
   const std::string out = python_on(
       "import json,sys\n"
@@ -236,7 +245,7 @@ TEST(JsonReport, GivesPythonTheLabelBackAsGivenWithBytesThatAreNoUtf8Replaced) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    const std::string path = write_report(ReportFormat::json, kBoards[0], "label.json", c.label);
+    const std::string path = write_report("json", kBoards[0], "label.json", c.label);
     int status = 0;
     const std::string out = python_on(
         "import json,sys\n"
@@ -251,7 +260,7 @@ TEST(JsonReport, GivesPythonTheLabelBackAsGivenWithBytesThatAreNoUtf8Replaced) {
 TEST(CsvReport, PythonsCsvReaderTakesAHeaderAndOneRowPerExchangeWithTheFacts) {
   if (!have("python3")) GTEST_SKIP() << "python3 fehlt: das Debian-Paket python3 bringt es";
   for (const BoardCase& c : kBoards) {
-    const std::string path = write_report(ReportFormat::csv, c, "report.csv");
+    const std::string path = write_report("csv", c, "report.csv");
     int status = 0;
     const std::string out = python_on(
         "import csv,sys\n"
@@ -281,11 +290,11 @@ TEST(Reports, EachReaderFindsTheRestlessPinItsDiagnosisAndTheSettleMode) {
                     200,
                     "Pin 13 kommt nicht zur Ruhe (offener Eingang oder Schwingung?)"};
   const platform::Settle settle = platform::Settle::quiet_for(1);
-  const auto path = [&](ReportFormat format, const char* name) {
+  const auto path = [&](const char* format, const char* name) {
     return write_report(format, c, name, "Platz 1", settle);
   };
   int status = 0;
-  const std::string tap = path(ReportFormat::tap, "restless.tap");
+  const std::string tap = path("tap", "restless.tap");
   const std::string proved = output_of("prove -e cat " + tap, status);
   EXPECT_NE(proved.find("Failed 200/200 subtests"), std::string::npos) << proved;
   EXPECT_EQ(proved.find("Parse errors"), std::string::npos) << proved;
@@ -295,7 +304,7 @@ TEST(Reports, EachReaderFindsTheRestlessPinItsDiagnosisAndTheSettleMode) {
   EXPECT_NE(tap_text.find("  unsettled: [13]\n"), std::string::npos);
   EXPECT_NE(tap_text.find("# Diagnose: " + std::string(c.diagnosis) + "\n"), std::string::npos);
 
-  const std::string xml = path(ReportFormat::junit, "restless.xml");
+  const std::string xml = path("junit", "restless.xml");
   const std::string schema = std::string(CIRCUITCHECK_TEST_DIR) + "/junit.xsd";
   const std::string valid = output_of("xmllint --noout --schema " + schema + " " + xml, status);
   EXPECT_EQ(status, 0) << valid;
@@ -314,7 +323,7 @@ TEST(Reports, EachReaderFindsTheRestlessPinItsDiagnosisAndTheSettleMode) {
       "print(len(rows), {r[\"unsettled\"] for r in rows}, {r[\"settle\"] for r in rows},"
       " rows[0][\"settle_ms\"])\n"
       "sys.stdout.write(rows[-1][\"diagnosis\"])",
-      path(ReportFormat::csv, "restless.csv"), status);
+      path("csv", "restless.csv"), status);
   EXPECT_EQ(status, 0) << csv;
   EXPECT_EQ(csv, "200 {'13'} {'auto:1'} 1\n" + std::string(c.diagnosis));
 
@@ -325,7 +334,7 @@ TEST(Reports, EachReaderFindsTheRestlessPinItsDiagnosisAndTheSettleMode) {
       " d[\"diagnosis\"][\"unsettled_pins\"], d[\"diagnosis\"][\"healthy\"],"
       " all(x[\"unsettled_pins\"] == [13] and not x[\"ok\"] for x in d[\"exchanges\"]))\n"
       "sys.stdout.write(d[\"diagnosis\"][\"text\"])",
-      path(ReportFormat::json, "restless.json"), status);
+      path("json", "restless.json"), status);
   EXPECT_EQ(status, 0) << json;
   EXPECT_EQ(json, "auto:1 auto:1 1 [13] False True\n" + std::string(c.diagnosis));
 }
@@ -352,30 +361,47 @@ TEST(CsvRow, PythonsCsvReaderGetsEveryFieldBackAsWritten) {
   EXPECT_EQ(nlohmann::json::parse(read), nlohmann::json(rows)) << read;
 }
 
+// Seconds to the millisecond as printf's "%.3f" rounds them, half milliseconds too, so that
+// the number in JSON is the text the other formats show.
+TEST(SecondsText, RoundsAsPrintfDoes) {
+  for (uint64_t ms = 0; ms < 20'000; ++ms) {
+    for (uint64_t rest : {0, 1, 499, 500, 501, 999}) {
+      const uint64_t us = ms * 1000 + rest;
+      char printed[32];
+      std::snprintf(printed, sizeof printed, "%.3f", static_cast<double>(us) / 1e6);
+      ASSERT_EQ(seconds_text(us), printed) << us;
+    }
+  }
+}
+
 TEST(ReportFormat, IsChosenByTheFormatOptionOrElseTheExtension) {
   struct Case {
     const char* file;
     const char* format;
-    std::optional<ReportFormat> chosen;
+    const char* chosen;  // "": refused
   } cases[] = {
-      {"a.tap", "", ReportFormat::tap},
-      {"a.xml", "", ReportFormat::junit},
-      {"a.csv", "", ReportFormat::csv},
-      {"a.json", "", ReportFormat::json},
-      {"a.txt", "json", ReportFormat::json},
-      {"a.tap", "junit", ReportFormat::junit},
-      {"a.html", "", ReportFormat::html},
-      {"-", "html", ReportFormat::html},
-      {"a.htm", "", std::nullopt},
-      {"a.txt", "", std::nullopt},
-      {"tap", "", std::nullopt},
-      {"a.tap", "xml", std::nullopt},
+      {"a.tap", "", "tap"},   {"a.xml", "", "junit"},    {"a.csv", "", "csv"},
+      {"a.json", "", "json"}, {"a.txt", "json", "json"}, {"a.tap", "junit", "junit"},
+      {"a.html", "", "html"}, {"-", "html", "html"},     {"a.htm", "", ""},
+      {"a.txt", "", ""},      {"tap", "", ""},           {"a.tap", "xml", ""},
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_EQ(report_format(c.file, c.format, error), c.chosen) << c.file << " " << c.format;
-    EXPECT_EQ(error.empty(), c.chosen.has_value()) << error;
+    const ReportFormat* chosen = report_format(c.file, c.format, error);
+    EXPECT_EQ(std::string(chosen ? chosen->name : ""), c.chosen) << c.file << " " << c.format;
+    EXPECT_EQ(error.empty(), chosen != nullptr) << error;
   }
+}
+
+// The refusals name every format the table has, by name and by extension.
+TEST(ReportFormat, RefusalsNameEveryFormat) {
+  std::string error;
+  EXPECT_EQ(report_format("a.txt", "xml", error), nullptr);
+  EXPECT_EQ(error, "unbekanntes Berichtsformat 'xml': tap, junit, csv, json oder html");
+  EXPECT_EQ(report_format("a.txt", "", error), nullptr);
+  EXPECT_EQ(error,
+            "unbekannte Endung des Berichts 'a.txt': .tap, .xml, .csv, .json oder .html, oder "
+            "--format tap|junit|csv|json|html");
 }
 
 }  // namespace
