@@ -3,7 +3,8 @@
 // steer a terminal nor break the page, and a label that begins with a quote in the CSV as
 // python3's csv module reads it. The files, the page in a parser and the whole CSV in a reader
 // are the end-to-end test's (tests/e2e/class_summary.sh).
-#include "classsummary/class_summary.hpp"
+#include "classsummary/summary_reader.hpp"
+#include "classsummary/summary_rendering.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -150,6 +151,23 @@ TEST(ClassSummary, TextFromAReportStaysText) {
                       "1m\nB</a>"),
             std::string::npos)
       << page;
+}
+
+// The CSV's result is 1 or 0 as the check's ok is; an unreadable report has none, its reason
+// in the last column.
+TEST(ClassSummary, TheCsvResultIsOneOrZeroAsTheChecksOk) {
+  ClassSummary summary;
+  summary.rows.push_back(parsed(report_json({Circuit::adder}, "A")));
+  summary.rows.push_back(parsed(report_json({Circuit::adder, {{12, false}}}, "B")));
+  summary.unreadable.push_back({"c.json", "leere Datei"});
+  const std::string csv = render_summary_csv(summary);
+  EXPECT_NE(csv.find("\r\nA,labor-pc,2026-12-24T16:05:34+01:00,kordane,512,512,1,kein Fehler,"),
+            std::string::npos)
+      << csv;
+  EXPECT_NE(csv.find("\r\nB,labor-pc,2026-12-24T16:05:34+01:00,kordane,512,280,0,Pin 12 "),
+            std::string::npos)
+      << csv;
+  EXPECT_NE(csv.find("\r\n,,,,,,,,c.json,,leere Datei\r\n"), std::string::npos) << csv;
 }
 
 // A label that begins with a quote comes back whole from python3's csv module.
