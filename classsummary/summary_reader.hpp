@@ -30,7 +30,7 @@ struct UnreadableReport {
 };
 
 struct ClassSummary {
-  std::vector<BenchRow> rows;                // in the order of label_before
+  std::vector<BenchRow> rows;                // in the order of row_before
   std::vector<UnreadableReport> unreadable;  // in the order named
   std::size_t right_count() const;
 };

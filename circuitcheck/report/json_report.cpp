@@ -23,7 +23,7 @@ double seconds(uint64_t us) {
 Json json_value(const RunValue& value) {
   return std::visit(Overloaded{[](const std::string& text) { return Json(text); },
                                [](int number) { return Json(number); },
-                               [&](PortAddress) { return Json(field_text(value)); },
+                               [](PortAddress base) { return Json(field_text(base)); },
                                [](Duration duration) { return Json(seconds(duration.us)); },
                                [](const std::vector<std::string>& words) { return Json(words); }},
                     value);
