@@ -4,6 +4,7 @@
 
 #include "circuitcheck/check_run.hpp"
 #include "circuitcheck/diagnosis.hpp"
+#include "circuitcheck/fault_table.hpp"
 #include "consolecheck/check_wiring.hpp"
 #include "platform/os/clock.hpp"
 #include "platform/port/bios.hpp"
@@ -39,7 +40,7 @@ void BM_CheckAndDiagnoseFaultyBoard(benchmark::State& state) {
   platform::PortBus bus(sim, platform::SimBench::kBase, bios);
   for (auto _ : state) {
     const auto result =
-        circuitcheck::run_check(bus, wiring, platform::Settle::fixed(0), {}, nullptr);
+        circuitcheck::run_exchanges(bus, wiring, platform::Settle::fixed(0), {}, nullptr);
     benchmark::DoNotOptimize(circuitcheck::diagnose(result));
   }
 }
@@ -58,7 +59,8 @@ void BM_AutoSettleCheckOfAHealthyBoard(benchmark::State& state) {
   circuitcheck::candidate_readings(wiring);  // worked out once per wiring, not per check
   const platform::CheckClock clock{nullptr, platform::monotonic_us};
   for (auto _ : state) {
-    const auto result = circuitcheck::run_check(bus, wiring, platform::Settle{}, clock, nullptr);
+    const auto result =
+        circuitcheck::run_exchanges(bus, wiring, platform::Settle{}, clock, nullptr);
     if (!result.all_right()) state.SkipWithError("the healthy board read wrong");
     benchmark::DoNotOptimize(result);
   }

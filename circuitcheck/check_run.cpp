@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "circuitcheck/diagnosis.hpp"
+#include "circuitcheck/fault_table.hpp"
 
 namespace circuitcheck {
 
@@ -66,11 +66,12 @@ SettledReading read_settled(platform::PortBus& bus, uint16_t base, const Wiring&
   }
 }
 
-CheckResult run_check(platform::PortBus& bus, const Wiring& wiring, const platform::Settle& settle,
-                      const CheckClock& clock, const Progress& progress) {
+CheckResult run_exchanges(platform::PortBus& bus, const Wiring& wiring,
+                          const platform::Settle& settle, const CheckClock& clock,
+                          const Progress& progress) {
   const auto now = [&clock] { return clock.now_us ? clock.now_us() : 0; };
   const std::vector<Exercise> all = exercises(wiring);
-  const std::vector<SimulatedReading>& healthy = candidate_readings(wiring).front();
+  const std::vector<SimulatedReading>& healthy = healthy_readings(wiring);
   const uint64_t started = now();
   const uint16_t base = port_base(bus);
   CheckResult result;

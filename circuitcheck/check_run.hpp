@@ -62,8 +62,11 @@ SettledReading read_settled(platform::PortBus& bus, uint16_t base, const Wiring&
                             const platform::Settle& settle, const CheckClock& clock,
                             const std::vector<int>& restless);
 
-CheckResult run_check(platform::PortBus& bus, const Wiring& wiring, const platform::Settle& settle,
-                      const CheckClock& clock, const Progress& progress);
+// The exchange loop: each of the wiring's exercises sent and its answer read and judged, in
+// order, with `progress` told before each.
+CheckResult run_exchanges(platform::PortBus& bus, const Wiring& wiring,
+                          const platform::Settle& settle, const CheckClock& clock,
+                          const Progress& progress);
 
 // The answer pins whose levels differ between two readings.
 std::vector<int> differing_pins(const Wiring& wiring, const Reading& got, const Reading& healthy);

@@ -4,12 +4,11 @@
 
 #include <cerrno>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "circuitcheck/check_run.hpp"
 #include "circuitcheck/diagnosis.hpp"
-#include "circuitcheck/report/reports.hpp"
+#include "circuitcheck/report/report_formats.hpp"
 #include "circuitcheck/text_output.hpp"
 #include "classsummary/class_summary.hpp"
 #include "platform/os/os_error.hpp"
@@ -64,14 +63,14 @@ std::string check_option_refusal(const platform::CheckOptions& options) {
   return error.empty() ? "" : cannot_write(options.report, error);
 }
 
-int run_circuit_check(platform::PortBus& bus, const Wiring& wiring,
+int run_check_command(platform::PortBus& bus, const Wiring& wiring,
                       const platform::CheckOptions& options, const platform::CheckFacts& facts,
                       const platform::CheckClock& clock, const CheckStreams& streams) {
   // Everything that can be refused is refused before the first write to the port; the
   // program asks the same refusal before it opens the port.
   const std::string refusal = check_option_refusal(options);
   if (!refusal.empty()) return refuse(streams, wiring, refusal);
-  std::optional<ReportFormat> format;
+  const ReportFormat* format = nullptr;
   std::unique_ptr<platform::ReplacingFile> report_file;
   const bool report_to_out = options.report == kStandardOutput;
   if (!options.report.empty()) {
@@ -84,14 +83,15 @@ int run_circuit_check(platform::PortBus& bus, const Wiring& wiring,
   }
   // The report on standard output leaves the text for people to standard error.
   std::FILE* text_stream = report_to_out ? streams.err : streams.out;
-  const bool text_colour = report_to_out ? streams.err_is_terminal : streams.out_is_terminal;
+  const bool text_on_terminal = report_to_out ? streams.err_is_terminal : streams.out_is_terminal;
+  const TextColour text_colour = text_on_terminal ? TextColour::ansi : TextColour::none;
 
   ProgressLine progress(streams.err, streams.err_is_terminal, options.settle, clock.now_us);
   const CheckResult result =
-      run_check(bus, wiring, options.settle, clock,
-                [&](std::size_t done, std::size_t total, const Exercise& next) {
-                  progress.update(done, total, next);
-                });
+      run_exchanges(bus, wiring, options.settle, clock,
+                    [&](std::size_t done, std::size_t total, const Exercise& next) {
+                      progress.update(done, total, next);
+                    });
   progress.finish();
   const Diagnosis diagnosis = diagnose(result);
   std::string why;
@@ -99,7 +99,7 @@ int run_circuit_check(platform::PortBus& bus, const Wiring& wiring,
     return refuse(streams, wiring, "kann die Ergebnisse nicht ausgeben: " + why);
 
   if (format) {
-    const std::string text = render_report(*format, result, diagnosis, facts);
+    const std::string text = format->render(result, diagnosis, facts);
     const bool written =
         report_to_out ? put_text(streams.out, text, why) : report_file->write_and_commit(text, why);
     if (!written) return refuse(streams, wiring, cannot_write(options.report, why));
@@ -126,7 +126,7 @@ platform::CheckInfo check_info(const Wiring& wiring) {
       .body =
           [&wiring](platform::PortBus& bus, const platform::CheckOptions& options,
                     const platform::CheckFacts& facts, const platform::CheckClock& clock) {
-            return run_circuit_check(bus, wiring, options, facts, clock, CheckStreams::standard());
+            return run_check_command(bus, wiring, options, facts, clock, CheckStreams::standard());
           },
       .summary = summary_info(wiring.program),
       .refusal = check_option_refusal};

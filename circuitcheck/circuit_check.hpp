@@ -23,7 +23,7 @@ struct CheckStreams {
 // check_option_refusal refuses is refused before anything reaches the port (the programs ask
 // it before they open the port at all). With --report - the report goes to `out` and the
 // text for people to `err`.
-int run_circuit_check(platform::PortBus& bus, const Wiring& wiring,
+int run_check_command(platform::PortBus& bus, const Wiring& wiring,
                       const platform::CheckOptions& options, const platform::CheckFacts& facts,
                       const platform::CheckClock& clock, const CheckStreams& streams);
 

@@ -1,5 +1,5 @@
-// Diagnosis by fault model: every single fault a board can have is played on the simulated
-// bench with the same exercises; those that read exactly as the board did explain it.
+// Diagnosis by fault model: of the single faults a board can have (fault_table.hpp), those
+// that read exactly as the board did explain it.
 #pragma once
 
 #include <string>
@@ -31,21 +31,6 @@ struct Diagnosis {
   // Eingang oder Schwingung?)" or "kein Einzelfehler erklärt ...".
   std::string text() const;
 };
-
-// The healthy board first, then each answer pin stuck at 0 and at 1, each pair of answer pins
-// crossed, each operand line and the operation line stuck, and no circuit at all.
-std::vector<BoardFault> candidate_faults(const Wiring& wiring);
-
-// What a board with each of those faults reads, in the order of candidate_faults, each
-// exercise's reading with the answer it shows. Worked out once per wiring and kept: it does not
-// depend on the board under test.
-struct SimulatedReading {
-  Reading reading;
-  Answer shown;
-};
-using FaultTable = std::vector<std::vector<SimulatedReading>>;
-FaultTable simulate_candidates(const Wiring& wiring);
-const FaultTable& candidate_readings(const Wiring& wiring);
 
 Diagnosis diagnose(const CheckResult& result);
 

@@ -11,8 +11,8 @@ constexpr const char* kGreen = "\033[32m";
 constexpr const char* kRed = "\033[31m";
 constexpr const char* kPlain = "\033[0m";
 
-std::string coloured(const std::string& text, bool good, bool colour) {
-  if (!colour) return text;
+std::string coloured(const std::string& text, bool good, TextColour colour) {
+  if (colour == TextColour::none) return text;
   return (good ? kGreen : kRed) + text + kPlain;
 }
 
@@ -29,7 +29,7 @@ std::string coloured(const std::string& text, bool good, bool colour) {
   return text;
 }
 
-std::string table(const CheckResult& result, Op op, bool colour) {
+std::string table(const CheckResult& result, Op op, TextColour colour) {
   const int largest = result.wiring->largest_operand;
   std::string text = table_heading(op) + "\n" + kTableCorner + " ";
   for (int b = 0; b <= largest; ++b)
@@ -133,7 +133,7 @@ std::string summary_line(const CheckResult& result) {
   return formatted("Prüfung: %zu Aufgaben, %zu richtig (%zu %%)", total, right, percent);
 }
 
-std::string render_text(const CheckResult& result, const Diagnosis& diagnosis, bool colour) {
+std::string render_text(const CheckResult& result, const Diagnosis& diagnosis, TextColour colour) {
   std::string text = check_heading(result) + "\n\n";
   text += table(result, Op::plus, colour) + "\n" + table(result, Op::minus, colour);
   if (const std::string wrong = wrong_cases(result); !wrong.empty()) text += "\n" + wrong;

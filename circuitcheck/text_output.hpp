@@ -15,8 +15,10 @@
 
 namespace circuitcheck {
 
-// `colour`: ANSI green and red, for a terminal only.
-std::string render_text(const CheckResult& result, const Diagnosis& diagnosis, bool colour);
+// ANSI green and red, for a terminal only.
+enum class TextColour { none, ansi };
+
+std::string render_text(const CheckResult& result, const Diagnosis& diagnosis, TextColour colour);
 
 // "Prüfung: 512 Aufgaben, 512 richtig (100 %)"; the share is rounded down, so 100 % means all.
 std::string summary_line(const CheckResult& result);

@@ -114,7 +114,7 @@ CheckFacts check_facts(const ProgramInfo& info, const Options& options) {
 
 // The whole-circuit check: plain text on standard output and error, no screen, so it works
 // in a pipe; the settle time passes for real.
-int run_check(const ProgramInfo& info, const Options& options) {
+int open_port_and_run_check(const ProgramInfo& info, const Options& options) {
   ProgramPort port;
   if (!open_program_port(info, options, port)) return kUsageStatus;
   const CheckClock clock{
@@ -190,7 +190,7 @@ int dispatch(const ProgramInfo& info, const Options& options, const ProgramBody&
     case Options::Mode::ports:
       return list_ports();
     case Options::Mode::check:
-      return run_check(info, options);
+      return open_port_and_run_check(info, options);
     case Options::Mode::summary:
       // Reports only: no port is opened and no terminal taken.
       return info.check->summary->body(options.operands, options.summary_options);

@@ -49,14 +49,14 @@ struct CheckOptions {
 // What a report records of a check besides its results, so that a teacher can file and
 // compare a class's: filled in by the runner.
 struct CheckFacts {
-  std::string program;              // "kordane"
-  std::string version;              // "1.0"
-  std::string port;                 // the PORT as chosen: "sim", "raw:378", ...
-  std::string circuit;              // on the simulated bench its circuit, else ""
-  std::vector<std::string> faults;  // on the simulated bench the --fault values as given
-  std::string host;                 // the host's name
-  std::string started;              // local date and time, ISO 8601 with the zone's offset
-  std::string label;                // --label TEXT, or ""
+  std::string program;                 // "kordane"
+  std::string version;                 // "1.0"
+  std::string port;                    // the PORT as chosen: "sim", "raw:378", ...
+  std::optional<std::string> circuit;  // on the simulated bench its circuit
+  std::vector<std::string> faults;     // on the simulated bench the --fault values as given
+  std::string host;                    // the host's name
+  std::string started;                 // local date and time, ISO 8601 with the zone's offset
+  std::string label;                   // --label TEXT, or ""
 };
 
 // The clock a check runs on: `wait` lets the settle time pass, `now_us` measures (monotonic

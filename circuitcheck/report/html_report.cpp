@@ -5,7 +5,8 @@
 #include <map>
 #include <string_view>
 
-#include "circuitcheck/report/reports.hpp"
+#include "circuitcheck/fault_table.hpp"
+#include "circuitcheck/report/report_fields.hpp"
 #include "circuitcheck/text_output.hpp"
 #include "platform/console/utf8.hpp"
 #include "platform/port/connector.hpp"
@@ -53,7 +54,7 @@ std::string answer_role(const Wiring& wiring, int pin) {
     value = static_cast<uint8_t>(value ^ (1u << place.bit));
     return reading;
   };
-  const std::vector<SimulatedReading>& healthy = candidate_readings(wiring).front();
+  const std::vector<SimulatedReading>& healthy = healthy_readings(wiring);
   bool moves_number = false;  // the last place, where the program draws the number
   bool moves_other = false;
   for (const SimulatedReading& r : healthy) {
@@ -134,9 +135,9 @@ std::string drawing(const CheckResult& result, const Diagnosis& diagnosis) {
 // The run's facts by the names the other reports give them, each value in <td id="run-NAME">.
 std::string facts_table(const CheckResult& result, const platform::CheckFacts& facts) {
   std::string out = "<table class=\"facts\">\n";
-  for (const auto& [name, value] : run_fields(result, facts))
-    out += "<tr><th>" + escaped(name) + "</th><td id=\"run-" + escaped(name) + "\">" +
-           escaped(value) + "</td></tr>\n";
+  for (const RunField& field : run_fields(result, facts))
+    out += "<tr><th>" + escaped(field.name) + "</th><td id=\"run-" + escaped(field.name) + "\">" +
+           escaped(field_text(field.value)) + "</td></tr>\n";
   return out + "</table>\n";
 }
 

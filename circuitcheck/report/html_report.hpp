@@ -9,6 +9,7 @@
 
 #include "circuitcheck/check_run.hpp"
 #include "circuitcheck/diagnosis.hpp"
+#include "platform/program_info.hpp"
 
 namespace circuitcheck {
 

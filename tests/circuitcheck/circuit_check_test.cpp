@@ -58,7 +58,7 @@ CheckRun run(const Wiring& wiring, const Board& board, const platform::CheckOpti
   std::FILE* err = std::tmpfile();
   platform::CheckFacts facts;
   facts.program = wiring.program;
-  const int status = run_circuit_check(bus, wiring, options, facts, {[](int) {}, nullptr},
+  const int status = run_check_command(bus, wiring, options, facts, {[](int) {}, nullptr},
                                        {out, err, false, false});
   return {status, port.writes, text_of(out), text_of(err)};
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "circuitcheck/fault_table.hpp"
 #include "tests/circuitcheck/simulated_boards.hpp"
 
 namespace circuitcheck {

@@ -76,13 +76,13 @@ inline CheckResult check_board(const Wiring& wiring, const Board& board,
                                long* waited_ms = nullptr) {
   BoardOnBench bench(board, settle.automatic ? kAccessUs : 0);
   long waited = 0;
-  CheckResult result = run_check(bench.bus(), wiring, settle,
-                                 {[&](int ms) {
-                                    waited += ms;
-                                    bench.now_us += static_cast<uint64_t>(ms) * 1000;
-                                  },
-                                  [&] { return bench.now_us; }},
-                                 nullptr);
+  CheckResult result = run_exchanges(bench.bus(), wiring, settle,
+                                     {[&](int ms) {
+                                        waited += ms;
+                                        bench.now_us += static_cast<uint64_t>(ms) * 1000;
+                                      },
+                                      [&] { return bench.now_us; }},
+                                     nullptr);
   if (waited_ms) *waited_ms = waited;
   return result;
 }

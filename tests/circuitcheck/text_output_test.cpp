@@ -26,7 +26,7 @@ bool contains(const std::string& text, const std::string& part) {
 
 TEST(TextOutput, ShowsTablesWrongCasesDiagnosisAndSummaryOfAFaultyBoard) {
   const CheckResult result = check_board(kordane::check_wiring(), {Circuit::adder, {{12, false}}});
-  const std::string text = render_text(result, diagnose(result), false);
+  const std::string text = render_text(result, diagnose(result), TextColour::none);
   const char* parts[] = {
       "kordane: die ganze Schaltung an Port 0x378, 512 Aufgaben, Wartezeit 0 ms\n",
       "Addition A + B (. richtig, X falsch)\nA\\B   0  1  2",
@@ -44,7 +44,7 @@ TEST(TextOutput, ShowsTablesWrongCasesDiagnosisAndSummaryOfAFaultyBoard) {
 TEST(TextOutput, ColoursRightGreenAndWrongRedOnlyWhenAsked) {
   const CheckResult result =
       check_board(mervolt::check_wiring(), {Circuit::adder_bcd, {{12, false}}});
-  const std::string text = render_text(result, diagnose(result), true);
+  const std::string text = render_text(result, diagnose(result), TextColour::ansi);
   EXPECT_TRUE(contains(text, "\033[32m.\033[0m"));
   EXPECT_TRUE(contains(text, "\033[31mX\033[0m"));
   EXPECT_TRUE(contains(text, "\033[31mPrüfung: 200 Aufgaben, 124 richtig (62 %)\033[0m\n"));
@@ -53,7 +53,7 @@ TEST(TextOutput, ColoursRightGreenAndWrongRedOnlyWhenAsked) {
 TEST(TextOutput, NamesTheAutoSettleAndTheRestlessPinOfEachWrongCase) {
   const CheckResult result =
       check_board(mervolt::check_wiring(), {Circuit::adder_bcd, {}, {}, {13}}, platform::Settle{});
-  const std::string text = render_text(result, diagnose(result), false);
+  const std::string text = render_text(result, diagnose(result), TextColour::none);
   const char* parts[] = {
       "mervolt: die ganze Schaltung an Port 0x378, 200 Aufgaben, Wartezeit bis 1 ms Ruhe\n",
       "Falsch: 200 Aufgaben\n  0 + 0: erwartet _0, gelesen ",

@@ -105,8 +105,8 @@ for tr in tree.iter(f"{ns}tr"):
     rows.append((["".join(c.itertext()) for c in cells], link.get("href") if link is not None else None))
 with open(table, newline="", encoding="utf-8") as f:
     lines = list(csv.DictReader(f))
-readable = [l for l in lines if l["result"] != "nicht lesbar"]
-broken = [l for l in lines if l["result"] == "nicht lesbar"]
+readable = [l for l in lines if l["result"] in ("1", "0")]
+broken = [l for l in lines if l["result"] == ""]
 
 reports = {}
 for path in glob.glob(os.path.join(folder, "*.json")):
@@ -127,14 +127,16 @@ for l in broken:
     assert f'{l["report"]}: {l["error"]}' in items, (l, items)
 
 assert len(rows) == len(readable), (rows, readable)
+assert len(readable) + len(broken) == len(lines), lines
 for (cells, href), l in zip(rows, readable):
     r = reports[path(l)]
     run = r["run"]
     assert (l["label"], l["host"], l["started"], l["program"]) == (run["label"], run["host"], run["started"], run["program"]), l
     assert (int(l["total"]), int(l["right"]), l["diagnosis"]) == (r["summary"]["total"], r["summary"]["right"], r["diagnosis"]["text"]), l
-    assert l["result"] == ("richtig" if r["summary"]["wrong"] == 0 else "falsch"), l
+    assert l["result"] == ("1" if r["summary"]["wrong"] == 0 else "0"), l
     assert cells[0] == l["label"] and cells[1] == l["host"] and cells[3] == l["program"], (cells, l)
-    assert cells[4] == f'{l["result"]} {l["right"]}/{l["total"]}' and cells[5] == l["diagnosis"], (cells, l)
+    shown = "richtig" if l["result"] == "1" else "falsch"
+    assert cells[4] == f'{shown} {l["right"]}/{l["total"]}' and cells[5] == l["diagnosis"], (cells, l)
     beside = path(l)[:-5] + ".html"
     if os.path.exists(beside):
         assert path(l, "html_report") == beside, l

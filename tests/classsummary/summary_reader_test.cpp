@@ -1,0 +1,103 @@
+// The class's reports read back: what the check wrote, the order of the rows, and a report
+// that lacks what the summary shows. The files are the end-to-end test's
+// (tests/e2e/class_summary.sh).
+#include "classsummary/summary_reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "classsummary/summary_rendering.hpp"
+#include "tests/classsummary/check_reports.hpp"
+
+namespace circuitcheck::summarytest {
+namespace {
+
+TEST(ClassSummary, ReadsWhatTheCheckWrote) {
+  const BenchRow row = parsed(report_json({Circuit::adder, {{12, false}}}, "Platz 3"));
+  EXPECT_EQ(row.label, "Platz 3");
+  EXPECT_EQ(row.host, "labor-pc");
+  EXPECT_EQ(row.program, "kordane");
+  EXPECT_EQ(shown_date(row.started), "24.12.2026 16:05");
+  EXPECT_EQ(row.total, 512);
+  EXPECT_EQ(row.right, 280);
+  EXPECT_EQ(row.diagnosis, "Pin 12 hängt auf 0");
+  EXPECT_FALSE(row.all_right());
+  EXPECT_TRUE(parsed(report_json({Circuit::adder}, "")).all_right());
+}
+
+// Rows as a teacher counts benches: numbers by value, letters regardless of case, the
+// reports without a label after the others, and equal labels by file.
+TEST(ClassSummary, SortsByLabelAsPeopleCount) {
+  struct Named {
+    const char* label;
+    const char* file;
+  };
+  const Named given[] = {{"Platz 10", "a.json"}, {"", "b.json"},         {"platz 9", "c.json"},
+                         {"Platz 2", "z.json"},  {"Platz 02", "d.json"}, {"", "a2.json"},
+                         {"Platz 2", "e.json"},  {"Bank A", "f.json"},   {"Platz 2b", "g.json"}};
+  std::vector<BenchRow> rows;
+  for (const Named& n : given) {
+    BenchRow row;
+    row.label = n.label;
+    row.file = n.file;
+    rows.push_back(row);
+  }
+  std::stable_sort(rows.begin(), rows.end(), row_before);
+  std::vector<std::string> order;
+  for (const BenchRow& row : rows)
+    order.push_back(row.label + "|" + row.file);
+  EXPECT_EQ(order, (std::vector<std::string>{"Bank A|f.json", "Platz 02|d.json", "Platz 2|e.json",
+                                             "Platz 2|z.json", "Platz 2b|g.json", "platz 9|c.json",
+                                             "Platz 10|a.json", "|a2.json", "|b.json"}));
+}
+
+// A report that lacks what the summary shows, or holds it as something else, is named with
+// the reason, never shown with a blank.
+TEST(ClassSummary, RefusesAReportThatLacksAField) {
+  const nlohmann::json whole = nlohmann::json::parse(report_json({Circuit::adder}, "Platz 1"));
+  struct Broken {
+    const char* section;
+    const char* name;
+    nlohmann::json value;  // null: the member removed
+    const char* reason;
+  };
+  const Broken cases[] = {
+      {"run", "label", nullptr, "kein Prüfbericht: es fehlt run.label"},
+      {"run", "host", nullptr, "kein Prüfbericht: es fehlt run.host"},
+      {"run", "started", 20261224, "kein Prüfbericht: run.started ist kein Text"},
+      {"run", "program", nullptr, "kein Prüfbericht: es fehlt run.program"},
+      {"summary", "total", "512", "kein Prüfbericht: summary.total ist keine Anzahl"},
+      {"summary", "right", -1, "kein Prüfbericht: summary.right ist keine Anzahl"},
+      {"summary", "right", 513, "kein Prüfbericht: summary.right ist größer als summary.total"},
+      {"diagnosis", "text", nullptr, "kein Prüfbericht: es fehlt diagnosis.text"},
+  };
+  for (const Broken& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + "." + c.name);
+    nlohmann::json report = whole;
+    if (c.value.is_null())
+      report[c.section].erase(c.name);
+    else
+      report[c.section][c.name] = c.value;
+    std::string reason;
+    EXPECT_FALSE(parse_report(report.dump(), reason));
+    EXPECT_EQ(reason, c.reason);
+  }
+  nlohmann::json without_run = whole;
+  without_run.erase("run");
+  std::string reason;
+  EXPECT_FALSE(parse_report(without_run.dump(), reason));
+  EXPECT_EQ(reason, "kein Prüfbericht: es fehlt run");
+  EXPECT_FALSE(parse_report("[1, 2]", reason));
+  EXPECT_EQ(reason, "kein Prüfbericht: kein JSON-Objekt");
+  EXPECT_FALSE(parse_report("{\"run\": {\n", reason));
+  EXPECT_EQ(reason, "unvollständiges JSON: es bricht nach Zeile 2, Spalte 1 ab");
+  EXPECT_FALSE(parse_report("{\n  \"run\": x}", reason));
+  EXPECT_EQ(reason.rfind("kein JSON: Fehler in Zeile 2", 0), 0u) << reason;
+}
+
+}  // namespace
+}  // namespace circuitcheck::summarytest

@@ -1,0 +1,80 @@
+// The summary shown: text from a report that must neither steer a terminal nor break the page,
+// the CSV's result, and a label that begins with a quote as python3's csv module reads it. The
+// page in a parser and the whole CSV in a reader are the end-to-end test's
+// (tests/e2e/class_summary.sh).
+#include "classsummary/summary_rendering.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "tests/classsummary/check_reports.hpp"
+#include "tests/support/commands.hpp"
+
+namespace circuitcheck::summarytest {
+namespace {
+
+// A label is anybody's text: on the terminal no escape sequence gets through, on the page no
+// markup, and the link to a report named with a blank or "#" stays one path.
+TEST(ClassSummary, TextFromAReportStaysText) {
+  ClassSummary summary;
+  summary.rows.push_back(parsed(report_json({Circuit::adder},
+                                            "\x1b[2J<b>Jörg & \"Ü\"</b>\xc2\x9b"
+                                            "1m\nB")));
+  summary.rows.back().file = "berichte/Platz 1.json";
+  summary.rows.back().html = "berichte/Platz #1.html";
+  const std::string text = render_summary_text(summary);
+  EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+  EXPECT_EQ(text.find("\xc2\x9b"), std::string::npos) << text;
+  EXPECT_NE(text.find("?[2J<b>Jörg & \"Ü\"</b>?1m B  labor-pc  24.12.2026 16:05  kordane   "
+                      "richtig 512/512  kein Fehler\n"),
+            std::string::npos)
+      << text;
+  const std::string page = render_summary_html(summary, "berichte/klasse.html");
+  EXPECT_NE(page.find("<a href=\"Platz%20%231.html\">\xef\xbf\xbd[2J&lt;b&gt;J\xc3\xb6rg &amp; "
+                      "&quot;\xc3\x9c&quot;&lt;/b&gt;\xef\xbf\xbd"
+                      "1m\nB</a>"),
+            std::string::npos)
+      << page;
+}
+
+// The CSV's result is 1 or 0 as the check's ok is; an unreadable report has none, its reason
+// in the last column.
+TEST(ClassSummary, TheCsvResultIsOneOrZeroAsTheChecksOk) {
+  ClassSummary summary;
+  summary.rows.push_back(parsed(report_json({Circuit::adder}, "A")));
+  summary.rows.push_back(parsed(report_json({Circuit::adder, {{12, false}}}, "B")));
+  summary.unreadable.push_back({"c.json", "leere Datei"});
+  const std::string csv = render_summary_csv(summary);
+  EXPECT_NE(csv.find("\r\nA,labor-pc,2026-12-24T16:05:34+01:00,kordane,512,512,1,kein Fehler,"),
+            std::string::npos)
+      << csv;
+  EXPECT_NE(csv.find("\r\nB,labor-pc,2026-12-24T16:05:34+01:00,kordane,512,280,0,Pin 12 "),
+            std::string::npos)
+      << csv;
+  EXPECT_NE(csv.find("\r\n,,,,,,,,c.json,,leere Datei\r\n"), std::string::npos) << csv;
+}
+
+// A label that begins with a quote comes back whole from python3's csv module.
+TEST(ClassSummary, ACsvReaderGetsALabelThatBeginsWithAQuote) {
+  if (!testsupport::installed("python3")) GTEST_SKIP() << "python3 fehlt";
+  ClassSummary summary;
+  summary.rows.push_back(parsed(report_json({Circuit::adder}, "\"A\" B")));
+  const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "klasse.csv";
+  std::ofstream(path, std::ios::binary) << render_summary_csv(summary);
+  int status = 0;
+  const std::string label = testsupport::command_output(
+      "python3 -c 'import csv, sys; print(next(csv.DictReader(open(sys.argv[1], newline=\"\", "
+      "encoding=\"utf-8\")))[\"label\"], end=\"\")' " +
+          path,
+      status);
+  std::remove(path.c_str());
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(label, "\"A\" B");
+}
+
+}  // namespace
+}  // namespace circuitcheck::summarytest
