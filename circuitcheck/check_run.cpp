@@ -30,11 +30,11 @@ bool contains(const std::vector<int>& pins, int pin) {
 SettledReading read_settled(platform::PortBus& bus, uint16_t base, const Wiring& wiring,
                             const platform::Settle& settle, const CheckClock& clock,
                             const std::vector<int>& restless) {
-  if (!settle.automatic || !clock.now_us) {
-    if (!settle.automatic && clock.wait) clock.wait(settle.ms);
+  if (!settle.automatic() || !clock.now_us) {
+    if (!settle.automatic() && clock.wait) clock.wait(settle.wait_ms());
     return {wiring.read(bus, base), {}};
   }
-  const uint64_t window = static_cast<uint64_t>(settle.ms) * 1000;
+  const uint64_t window = static_cast<uint64_t>(settle.quiet_ms()) * 1000;
   const uint64_t start = clock.now_us();
   SettledReading out{wiring.read(bus, base), {}};
   std::array<uint64_t, platform::kLastSignalPin + 1> changed_at{};

@@ -27,6 +27,11 @@ struct BoardFault {
   bool operator==(const BoardFault&) const = default;
 };
 
+// What an input pin (1-9) carries in the wiring, found by sending exercises through the
+// program's own send to a bench with nothing plugged in: " (A, Bit 2)", " (Rechenart)"; ""
+// for a pin the exercises never move.
+std::string input_role(const Wiring& wiring, int pin);
+
 // Sends `exercise` and reads the answer at once.
 Reading exchange(platform::PortBus& bus, uint16_t base, const Wiring& wiring,
                  const Exercise& exercise);

@@ -115,11 +115,13 @@ bool has_blank_place(const ExchangeResult& e) {
 }
 
 std::string check_heading(const CheckResult& result) {
-  return formatted(
-      result.settle.automatic
-          ? "%s: die ganze Schaltung an Port 0x%x, %zu Aufgaben, Wartezeit bis %d ms Ruhe"
-          : "%s: die ganze Schaltung an Port 0x%x, %zu Aufgaben, Wartezeit %d ms",
-      result.wiring->program, result.base, result.exchanges.size(), result.settle.ms);
+  const platform::Settle& settle = result.settle;
+  if (settle.automatic())
+    return formatted("%s: die ganze Schaltung an Port 0x%x, %zu Aufgaben, Wartezeit bis %d ms Ruhe",
+                     result.wiring->program, result.base, result.exchanges.size(),
+                     settle.quiet_ms());
+  return formatted("%s: die ganze Schaltung an Port 0x%x, %zu Aufgaben, Wartezeit %d ms",
+                   result.wiring->program, result.base, result.exchanges.size(), settle.wait_ms());
 }
 
 std::string shown_or_nothing(const std::string& answer) {
@@ -145,9 +147,11 @@ std::string render_text(const CheckResult& result, const Diagnosis& diagnosis, T
 void ProgressLine::update(std::size_t done, std::size_t total, const Exercise& next) {
   if (!terminal_ || total == 0) return;
   if (done == 0) started_us_ = now_us_ ? now_us_() : 0;
-  // A fixed wait is known beforehand; a measured one from the exchanges so far.
-  long long us_each = static_cast<long long>(settle_.ms) * 1000;
-  if (settle_.automatic && now_us_ && done > 0)
+  // A fixed wait is known beforehand; a measured one from the exchanges so far, and before the
+  // first, the quiet window that each exchange waits at least.
+  long long us_each =
+      static_cast<long long>(settle_.automatic() ? settle_.quiet_ms() : settle_.wait_ms()) * 1000;
+  if (settle_.automatic() && now_us_ && done > 0)
     us_each = static_cast<long long>((now_us_() - started_us_) / done);
   const auto seconds_left = static_cast<long long>(total - done) * us_each / 1000000;
   const std::string line =

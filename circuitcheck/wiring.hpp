@@ -70,8 +70,4 @@ void read_control(platform::PortBus& bus, uint16_t base, Reading& reading);
 // inverters taken out.
 bool pin_level(const Reading& reading, int pin);
 
-// What an input pin (1-9) carries in the wiring, found by sending exercises through the
-// program's own send: " (A, Bit 2)", " (Rechenart)"; "" for a pin the exercises never move.
-std::string input_role(const Wiring& wiring, int pin);
-
 }  // namespace circuitcheck

@@ -24,18 +24,28 @@ struct ProgramExit {
 // How the check waits between writing an exercise and taking the answer: `--settle MS` a
 // fixed wait; `--settle auto[:MS]` reading again and again until the answer has stood still
 // for a quiet window of MS.
-struct Settle {
-  bool automatic = true;
-  int ms = 1;  // the fixed wait, or the quiet window
+class Settle {
+ public:
+  constexpr Settle() = default;  // auto:1
+  static constexpr Settle fixed(int ms) { return Settle(false, ms); }
+  static constexpr Settle quiet_for(int ms) { return Settle(true, ms); }
 
-  static constexpr Settle fixed(int ms) { return {false, ms}; }
-  static constexpr Settle quiet_for(int ms) { return {true, ms}; }
+  bool automatic() const { return automatic_; }
+  int wait_ms() const { return automatic_ ? 0 : ms_; }   // the fixed wait; 0 for auto
+  int quiet_ms() const { return automatic_ ? ms_ : 0; }  // the quiet window; 0 for a wait
+  // The MS of --settle, whichever it is, as the reports record it beside text().
+  int given_ms() const { return ms_; }
   // As --settle takes it: "auto:1", "20".
   std::string text() const {
-    std::string out = automatic ? "auto:" : "";
-    return out.append(std::to_string(ms));
+    std::string out = automatic_ ? "auto:" : "";
+    return out.append(std::to_string(ms_));
   }
   bool operator==(const Settle&) const = default;
+
+ private:
+  constexpr Settle(bool automatic, int ms) : automatic_(automatic), ms_(ms) {}
+  bool automatic_ = true;
+  int ms_ = 1;
 };
 
 // --check and its options: the whole-circuit check, run without the terminal's screen.

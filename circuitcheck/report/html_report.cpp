@@ -7,6 +7,7 @@
 
 #include "circuitcheck/fault_table.hpp"
 #include "circuitcheck/report/report_fields.hpp"
+#include "circuitcheck/simulated_board.hpp"
 #include "circuitcheck/text_output.hpp"
 #include "platform/console/utf8.hpp"
 #include "platform/port/connector.hpp"

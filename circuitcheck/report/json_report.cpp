@@ -38,7 +38,7 @@ std::string json_report(const CheckResult& result, const Diagnosis& diagnosis,
   const std::size_t right = result.right_count();
   Json report;
   report[schema::kProgram] = facts.program;
-  report[schema::kSettleMs] = result.settle.ms;
+  report[schema::kSettleMs] = result.settle.given_ms();
   report[schema::kSettle] = result.settle.text();
   Json& run = report[schema::kRun] = Json::object();
   for (const RunField& field : run_fields(result, facts))

@@ -44,7 +44,7 @@ std::vector<RunField> run_fields(const CheckResult& result, const platform::Chec
           {run::kBase, PortAddress{result.base}},
           {run::kCircuit, facts.circuit.value_or("")},
           {run::kFaults, facts.faults},
-          {run::kSettleMs, result.settle.ms},
+          {run::kSettleMs, result.settle.given_ms()},
           {run::kDurationS, Duration{result.duration_us}},
           {run::kSettle, result.settle.text()}};
 }

@@ -165,9 +165,9 @@ TEST(CheckRun, AutoSettleWaitsForLatePinsAndNamesRestlessOnes) {
     for (const ExchangeResult& e : result.exchanges)
       ASSERT_EQ(e.unsettled_pins, c.unsettled)
           << e.exercise.a << op_char(e.exercise.op) << e.exercise.b;
-    if (!c.settle.automatic) continue;
+    if (!c.settle.automatic()) continue;
     // Each exchange waits its quiet window, and no exchange but the first waits the limit.
-    const uint64_t window_us = static_cast<uint64_t>(c.settle.ms) * 1000;
+    const uint64_t window_us = static_cast<uint64_t>(c.settle.quiet_ms()) * 1000;
     for (std::size_t i = 0; i < result.exchanges.size(); ++i) {
       const uint64_t took = result.exchanges[i].duration_us;
       EXPECT_GE(took, window_us) << i;

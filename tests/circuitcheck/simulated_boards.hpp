@@ -74,7 +74,7 @@ class BoardOnBench : public platform::PortBackend {
 inline CheckResult check_board(const Wiring& wiring, const Board& board,
                                platform::Settle settle = platform::Settle::fixed(0),
                                long* waited_ms = nullptr) {
-  BoardOnBench bench(board, settle.automatic ? kAccessUs : 0);
+  BoardOnBench bench(board, settle.automatic() ? kAccessUs : 0);
   long waited = 0;
   CheckResult result = run_exchanges(bench.bus(), wiring, settle,
                                      {[&](int ms) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "circuitcheck/simulated_board.hpp"
 #include "tests/circuitcheck/simulated_boards.hpp"
 
 namespace circuitcheck {
