@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/backends/port_backends.hpp"
 #include "platform/os/number.hpp"
 #include "platform/os/output_file.hpp"
 #include "platform/os/quoted.hpp"
@@ -71,13 +72,7 @@ bool take_faults(const char* value, Options& options, Refusal& refusal) {
   std::string error;
   const auto faults = parse_fault_option(value, error);
   if (!faults) return refuse(refusal, error);
-  const auto append = [](auto& to, const auto& from) {
-    to.insert(to.end(), from.begin(), from.end());
-  };
-  append(options.sim.faults, faults->held);
-  append(options.sim.swaps, faults->swaps);
-  append(options.sim.oscillating, faults->oscillating);
-  append(options.sim.slow, faults->slow);
+  options.sim.faults.add(*faults);
   options.fault_texts.emplace_back(value);
   return true;
 }

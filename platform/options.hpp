@@ -9,8 +9,9 @@
 
 #include "platform/backends/port_choice.hpp"
 #include "platform/program_info.hpp"
-#include "platform/recorder/pin_recorder.hpp"
-#include "platform/terminal/terminal_backend.hpp"
+#include "platform/recorder/record_options.hpp"
+#include "platform/terminal/terminal_options.hpp"
+#include "simbench/sim_options.hpp"
 
 namespace platform {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/backends/port_choice.hpp"
+#include "platform/backends/port_backends.hpp"
 #include "platform/backends/port_doctor.hpp"
 #include "platform/host/user_identity.hpp"
 #include "platform/options.hpp"

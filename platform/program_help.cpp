@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/backends/port_choice.hpp"
+#include "platform/backends/port_backends.hpp"
 #include "simbench/circuits.hpp"
 
 namespace platform {

@@ -94,4 +94,14 @@ std::optional<PlantedFaults> parse_fault_option(std::string_view value, std::str
   return std::nullopt;
 }
 
+void PlantedFaults::add(const PlantedFaults& more) {
+  const auto append = [](auto& to, const auto& from) {
+    to.insert(to.end(), from.begin(), from.end());
+  };
+  append(held, more.held);
+  append(swaps, more.swaps);
+  append(oscillating, more.oscillating);
+  append(slow, more.slow);
+}
+
 }  // namespace platform

@@ -18,6 +18,8 @@ struct PlantedFaults {
   std::vector<int> oscillating{};            // pins that toggle by themselves
   std::vector<std::pair<int, int>> slow{};   // answer pin, its delay in ms
 
+  // Adds `more` after these, each list in its order.
+  void add(const PlantedFaults& more);
   bool operator==(const PlantedFaults&) const = default;
 };
 

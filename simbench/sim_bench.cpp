@@ -214,4 +214,15 @@ bool SimBench::pin_level(int pin) {
   return levels().pin[pin];
 }
 
+void SimBench::plant(const PlantedFaults& faults) {
+  for (auto [pin, level] : faults.held)
+    hold_pin(pin, level);
+  for (auto [p, q] : faults.swaps)
+    swap_pins(p, q);
+  for (int pin : faults.oscillating)
+    oscillate_pin(pin);
+  for (auto [pin, delay_ms] : faults.slow)
+    slow_pin(pin, delay_ms);
+}
+
 }  // namespace platform

@@ -14,6 +14,7 @@
 
 #include "platform/port/port_backend.hpp"
 #include "simbench/circuits.hpp"
+#include "simbench/fault_spec.hpp"
 #include "simbench/netlist/netlist_circuit.hpp"
 
 namespace platform {
@@ -62,6 +63,8 @@ class SimBench : public PortBackend {
   // changed; until then it keeps the level it had. False, and nothing changed, for another pin.
   bool slow_pin(int pin, int delay_ms);
   static bool delayable(int pin) { return swappable(pin); }
+  // Every fault of the list, as --fault plants them.
+  void plant(const PlantedFaults& faults);
 
   // The electrical level of signal pin 1..17 as it is now. Not const: a look at the pins is
   // the circuit seeing its inputs, and a flip-flop takes an edge it sees there.

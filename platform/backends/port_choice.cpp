@@ -1,4 +1,5 @@
 #include "platform/backends/port_choice.hpp"
+#include "platform/backends/port_backends.hpp"
 
 #include <array>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "platform/host/legacy_ports.hpp"
 #include "platform/os/number.hpp"
 #include "simbench/circuit_file.hpp"
+#include "simbench/sim_bench.hpp"
 
 namespace platform {
 
@@ -67,14 +69,7 @@ bool open_sim(const PortChoice&, const PortOpening& opening, OpenedPort& out, st
     if (!netlist) return false;
     bench->plug_in(std::move(netlist));
   }
-  for (auto [pin, level] : opening.sim.faults)
-    bench->hold_pin(pin, level);
-  for (auto [p, q] : opening.sim.swaps)
-    bench->swap_pins(p, q);
-  for (int pin : opening.sim.oscillating)
-    bench->oscillate_pin(pin);
-  for (auto [pin, delay_ms] : opening.sim.slow)
-    bench->slow_pin(pin, delay_ms);
+  bench->plant(opening.sim.faults);
   out.backend = std::move(bench);
   out.base = SimBench::kBase;
   out.bios = bench_pc_bios();

@@ -1,6 +1,6 @@
 #include "platform/backends/port_doctor.hpp"
 
-#include "platform/backends/port_choice.hpp"
+#include "platform/backends/port_backends.hpp"
 #include "platform/os/number.hpp"
 
 namespace platform {

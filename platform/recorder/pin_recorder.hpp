@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/port/port_backend.hpp"
+#include "platform/recorder/record_options.hpp"
 #include "platform/recorder/recorded_pins.hpp"
 #include "platform/recorder/recording_file.hpp"
 #include "platform/recorder/recording_format.hpp"
@@ -23,20 +24,6 @@ namespace platform {
 // at once with one line naming the file, as for a port that fails.
 struct RecordingFailure : std::runtime_error {
   using std::runtime_error::runtime_error;
-};
-
-enum class RecordFormat { vcd, csv };
-
-// The format a file name asks for by its extension (.vcd, .csv), or nothing.
-std::optional<RecordFormat> record_format_for(std::string_view path);
-// "1ms", "ms", "1us", "us" (also with a blank before the unit), or nothing.
-std::optional<RecordTimescale> parse_record_timescale(std::string_view text);
-
-struct RecordOptions {
-  RecordFormat format = RecordFormat::vcd;
-  RecordTimescale timescale = RecordTimescale::ms;  // VCD only; CSV always has microseconds
-  std::string version;                              // "$version": program name and version
-  std::string date;                                 // "$date"; empty: the local time now
 };
 
 class PinRecorder : public PortBackend {

@@ -4,11 +4,10 @@
 
 #include <string>
 
+#include "platform/recorder/record_options.hpp"
 #include "platform/recorder/recording_format.hpp"
 
 namespace platform {
-
-enum class RecordTimescale { ms, us };
 
 class VcdFormat : public RecordingFormat {
  public:

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/backends/port_choice.hpp"
+#include "platform/backends/port_backends.hpp"
 #include "platform/port/connector.hpp"
 
 namespace platform {

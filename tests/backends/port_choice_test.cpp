@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/backends/port_backends.hpp"
 #include "platform/backends/raw/raw_port.hpp"
 #include "platform/host/legacy_ports.hpp"
 #include "platform/os/number.hpp"
 #include "platform/port/bios.hpp"
 #include "platform/port/port_bus.hpp"
+#include "simbench/sim_bench.hpp"
 
 namespace platform {
 namespace {
@@ -95,7 +97,7 @@ TEST(PortChoice, TheDefaultIsTheSimulatedBenchsEntry) {
 
 TEST(PortChoice, SimOpensTheBenchWithItsFaults) {
   PortChoice spec;  // sim
-  SimOptions sim{Circuit::adder, {{15, false}, {2, true}}};
+  SimOptions sim{Circuit::adder, {.held = {{15, false}, {2, true}}}};
   OpenedPort port;
   std::string error;
   ASSERT_TRUE(open_port(spec, opening(sim), port, error)) << error;

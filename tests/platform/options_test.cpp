@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/backends/port_backends.hpp"
+
 namespace platform {
 namespace {
 
@@ -172,10 +174,10 @@ TEST(Options, EachFieldLandsWhereTheProgramLooks) {
   EXPECT_EQ(options.check_options.label, "Platz 3");
   EXPECT_EQ(options.fault_texts,
             (std::vector<std::string>{"swap:10,12", "15=0", "2=osc", "13=slow:30"}));
-  EXPECT_EQ(options.sim.oscillating, (std::vector<int>{2}));
-  EXPECT_EQ(options.sim.slow, (std::vector<std::pair<int, int>>{{13, 30}}));
-  EXPECT_EQ(options.sim.swaps, (std::vector<std::pair<int, int>>{{10, 12}}));
-  EXPECT_EQ(options.sim.faults, (std::vector<std::pair<int, bool>>{{15, false}}));
+  EXPECT_EQ(
+      options.sim.faults,
+      (PlantedFaults{
+          .held = {{15, false}}, .swaps = {{10, 12}}, .oscillating = {2}, .slow = {{13, 30}}}));
   EXPECT_TRUE(options.terminal.own_palette);
   EXPECT_EQ(options.terminal.wide_text, WideText::spaced);
   EXPECT_EQ(options.record.options.version, std::string("prüfer ") + SUITE_VERSION);
@@ -214,8 +216,8 @@ TEST(Options, FaultsFromAFileAsFromTheCommandLine) {
   std::ofstream(good) << "12=0\nswap:10,13\n";
   Options options;
   ASSERT_EQ(read(kChecking, {"--fault", "15=1", "--fault", "@" + good}, {}, options), "");
-  EXPECT_EQ(options.sim.faults, (std::vector<std::pair<int, bool>>{{15, true}, {12, false}}));
-  EXPECT_EQ(options.sim.swaps, (std::vector<std::pair<int, int>>{{10, 13}}));
+  EXPECT_EQ(options.sim.faults,
+            (PlantedFaults{.held = {{15, true}, {12, false}}, .swaps = {{10, 13}}}));
   EXPECT_EQ(options.fault_texts, (std::vector<std::string>{"15=1", "@" + good}));
   EXPECT_EQ(read(kChecking, {"--port", "raw:378", "--fault", "@" + good}, {}, options),
             "--circuit, --top und --fault gelten nur für die simulierte Bank (--port sim)");

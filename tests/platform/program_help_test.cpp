@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backends/port_choice.hpp"
+#include "platform/backends/port_backends.hpp"
 #include "simbench/circuits.hpp"
 #include "simbench/netlist/netlist.hpp"
 #include "tests/support/commands.hpp"
