@@ -50,17 +50,18 @@ CheckStreams CheckStreams::standard() {
   return {stdout, stderr, isatty(STDOUT_FILENO) == 1, isatty(STDERR_FILENO) == 1};
 }
 
-std::string check_option_refusal(const platform::CheckOptions& options) {
-  if (options.report.empty())
-    return options.format.empty()
-               ? ""
-               : "--format gilt nur mit --report DATEI (--help zeigt die Optionen)";
+std::optional<platform::Refusal> check_option_refusal(const platform::CheckOptions& options) {
+  if (options.report.empty()) {
+    if (options.format.empty()) return std::nullopt;
+    return platform::Refusal{"--format gilt nur mit --report DATEI"};
+  }
   std::string error;
-  if (!report_format(options.report, options.format, error))
-    return error + " (--help zeigt die Optionen)";
-  if (options.report == kStandardOutput) return "";
+  if (!report_format(options.report, options.format, error)) return platform::Refusal{error};
+  if (options.report == kStandardOutput) return std::nullopt;
   error = platform::ReplacingFile::refusal(options.report);
-  return error.empty() ? "" : cannot_write(options.report, error);
+  if (error.empty()) return std::nullopt;
+  // The line says what stands in the way, which is its own fix.
+  return platform::Refusal{cannot_write(options.report, error), false};
 }
 
 int run_check_command(platform::PortBus& bus, const Wiring& wiring,
@@ -68,8 +69,8 @@ int run_check_command(platform::PortBus& bus, const Wiring& wiring,
                       const platform::CheckClock& clock, const CheckStreams& streams) {
   // Everything that can be refused is refused before the first write to the port; the
   // program asks the same refusal before it opens the port.
-  const std::string refusal = check_option_refusal(options);
-  if (!refusal.empty()) return refuse(streams, wiring, refusal);
+  if (const auto refusal = check_option_refusal(options))
+    return refuse(streams, wiring, refusal->line());
   const ReportFormat* format = nullptr;
   std::unique_ptr<platform::ReplacingFile> report_file;
   const bool report_to_out = options.report == kStandardOutput;

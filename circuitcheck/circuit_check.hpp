@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "circuitcheck/wiring.hpp"
@@ -29,8 +30,8 @@ int run_check_command(platform::PortBus& bus, const Wiring& wiring,
 
 // What --check refuses of its own options before anything is opened: --format without
 // --report, a report name or format that names no format, a report that is no plain file or
-// whose folder is missing or may not be written. One German line, or "".
-std::string check_option_refusal(const platform::CheckOptions& options);
+// whose folder is missing or may not be written; nullopt for none.
+std::optional<platform::Refusal> check_option_refusal(const platform::CheckOptions& options);
 
 // The check for ProgramInfo::check: its lines in --help, and the check of `wiring`, which must
 // outlive it.

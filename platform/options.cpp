@@ -349,10 +349,9 @@ bool validate_options(const ProgramInfo& info, const Environment& env, Options& 
     return refuse(refusal, "--any-base gilt nur für raw:BASIS");
 
   if (check && info.check->refusal) {
-    std::string why = info.check->refusal(options.check_options);
-    if (!why.empty()) {
-      refusal.points_to_help = false;  // each of the check's refusals says what to do
-      return refuse(refusal, std::move(why));
+    if (auto why = info.check->refusal(options.check_options)) {
+      refusal = std::move(*why);
+      return false;
     }
   }
   std::vector<std::pair<std::string, std::string>> files;

@@ -76,12 +76,6 @@ struct Options {
   SummaryOptions summary_options;     // completed by validate_options
 };
 
-// A refusal: one line for standard error, without the program's name.
-struct Refusal {
-  std::string message;
-  bool points_to_help = true;  // the message ends with the hint to --help, or says its own fix
-};
-
 // Reads argv as getopt_long does (--opt=VALUE, unique abbreviations, -- ends the options).
 // --help and --version end the reading where they stand.
 bool parse_options(int argc, char** argv, const ProgramInfo& info, const Environment& env,

@@ -35,8 +35,7 @@ void say(const ProgramInfo& info, const std::string& line) {
 }
 
 int usage_error(const ProgramInfo& info, const Refusal& refusal) {
-  say(info,
-      refusal.points_to_help ? refusal.message + " (--help zeigt die Optionen)" : refusal.message);
+  say(info, refusal.line());
   return kUsageStatus;
 }
 

@@ -48,6 +48,18 @@ class Settle {
   int ms_ = 1;
 };
 
+// Why the program will not start as it was called: one line for standard error, without the
+// program's name. The parts of a program say why in a string of their own (`error`); what
+// refuses the command line as a whole hands the runner a Refusal.
+struct Refusal {
+  std::string message;
+  bool points_to_help = true;  // the line ends with the hint to --help, or says its own fix
+
+  std::string line() const {
+    return points_to_help ? message + " (--help zeigt die Optionen)" : message;
+  }
+};
+
 // --check and its options: the whole-circuit check, run without the terminal's screen.
 struct CheckOptions {
   Settle settle;       // --settle auto[:MS] (the default) or --settle MS
@@ -107,8 +119,8 @@ struct CheckInfo {
   CheckBody body;
   std::optional<SummaryInfo> summary{};
   // What the check refuses of its own options, asked with the other options' refusals, before
-  // any port or file is opened: one German line, or "".
-  std::function<std::string(const CheckOptions&)> refusal{};
+  // any port or file is opened; nullopt for none.
+  std::function<std::optional<Refusal>(const CheckOptions&)> refusal{};
 };
 
 struct ProgramInfo {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,9 @@ const ProgramInfo kChecking{.name = "prüfer",
                             .default_circuit = Circuit::adder_bcd,
                             .keys = "",
                             .check = CheckInfo{"", "", nullptr, SummaryInfo{"", "", nullptr},
-                                               [](const CheckOptions& o) -> std::string {
-                                                 return o.report == "nein.tap" ? "kein Bericht"
-                                                                               : "";
+                                               [](const CheckOptions& o) -> std::optional<Refusal> {
+                                                 if (o.report != "nein.tap") return std::nullopt;
+                                                 return Refusal{"kein Bericht", false};
                                                }}};
 const ProgramInfo kPlain{.name = "bank",
                          .summary = "",
