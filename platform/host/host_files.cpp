@@ -1,6 +1,5 @@
 #include "platform/host/host_files.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,7 +9,6 @@
 
 #include "platform/os/number.hpp"
 #include "platform/os/read_file.hpp"
-#include "platform/os/unique_fd.hpp"
 
 namespace platform::host {
 
@@ -20,15 +18,9 @@ constexpr std::string_view kBlanks = " \t\r\n";
 
 }  // namespace
 
-int read_file(const std::string& path, std::string& text, std::size_t max_bytes) {
-  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-  if (!fd) return errno;
-  return read_to_end(fd.get(), text, max_bytes);
-}
-
 std::optional<std::string> read_text(const std::string& path) {
   std::string text;
-  if (read_file(path, text) != 0) return std::nullopt;
+  if (read_file(path, text, kMaxSmallFile) != 0) return std::nullopt;
   return text;
 }
 

@@ -17,10 +17,7 @@ namespace platform::host {
 // map a few dozen.
 inline constexpr std::size_t kMaxSmallFile = 1 << 20;
 
-// The whole of a small file into `text`; 0, or the errno of the failure (EFBIG past
-// `max_bytes`).
-int read_file(const std::string& path, std::string& text, std::size_t max_bytes = kMaxSmallFile);
-// The same, nothing when it cannot be had.
+// The whole of a small file (at most kMaxSmallFile), nothing when it cannot be had.
 std::optional<std::string> read_text(const std::string& path);
 
 std::string_view trim(std::string_view text);

@@ -14,4 +14,10 @@ namespace platform {
 int read_to_end(int fd, std::string& text,
                 std::size_t max_bytes = std::numeric_limits<std::size_t>::max());
 
+// The whole of the file at `path`, opened for reading as it is (no terminal taken as the
+// controlling one), into `text`; 0, or the errno of the open or the read (EFBIG past
+// `max_bytes`). For files whose opening needs no rules of its own: the kernel's, Yosys's.
+int read_file(const std::string& path, std::string& text,
+              std::size_t max_bytes = std::numeric_limits<std::size_t>::max());
+
 }  // namespace platform

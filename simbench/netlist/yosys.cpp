@@ -51,16 +51,10 @@ class WorkFolder {
   std::string path_;
 };
 
-// The whole file Yosys wrote; 0 or the errno of the open or a read.
-int read_whole(const std::string& path, std::string& text) {
-  UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  return fd ? read_to_end(fd.get(), text) : errno;
-}
-
 // Yosys's log or error output, as far as it can be read: it only adds detail to a message.
 std::string read_log(const std::string& path) {
   std::string text;
-  read_whole(path, text);
+  read_file(path, text);
   return text;
 }
 
@@ -140,7 +134,7 @@ bool synthesise_verilog(const std::string& path, const std::string& top, std::st
             ") – --top NAME wählt eines";
     return false;
   }
-  if (const int err = read_whole(folder.file("netlist.json"), json); err != 0) {
+  if (const int err = read_file(folder.file("netlist.json"), json); err != 0) {
     error = "kann die Netzliste, die Yosys aus " + in_quotes(path) +
             " schrieb, nicht lesen: " + os_error_text(err);
     return false;

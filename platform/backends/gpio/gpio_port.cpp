@@ -10,6 +10,7 @@
 #include "platform/host/host_files.hpp"
 #include "platform/host/user_identity.hpp"
 #include "platform/os/os_error.hpp"
+#include "platform/os/read_file.hpp"
 #include "platform/port/connector.hpp"
 
 namespace platform {
@@ -131,7 +132,7 @@ bool load_map(const std::string& name, gpio::PinMap& map, std::string& error) {
   }
   std::string text;
   std::string problem;
-  if (const int err = host::read_file(name, text); err != 0) {
+  if (const int err = read_file(name, text, host::kMaxSmallFile); err != 0) {
     problem = os_error_text(err) +
               " – eine Datei mit einer Zeile PIN LEITUNG je Pin 1..17 "
               "angeben, oder pi für die Leiste eines Raspberry Pi";
