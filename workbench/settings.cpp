@@ -1,27 +1,10 @@
 // The settings record's start-up defaults, the pin reader and the sampler.
 #include "workbench/tavrin.hpp"
 
+#include "platform/port/connector.hpp"
+
 namespace tavrin {
 namespace {
-
-// Where each DB-25 signal pin is read: register offset from the port base, and bit.
-struct PinPlace {
-  int8_t reg;
-  int8_t bit;
-};
-constexpr PinPlace kPinTable[18] = {
-    {0, 0},                                                          // (no pin 0)
-    {2, 0},                                                          // 1 Strobe
-    {0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7},  // 2-9 D0-D7
-    {1, 6},                                                          // 10 Acknowledge
-    {1, 7},                                                          // 11 Busy
-    {1, 5},                                                          // 12 Paper Out
-    {1, 4},                                                          // 13 Select
-    {2, 1},                                                          // 14 Auto Feed
-    {1, 3},                                                          // 15 Error
-    {2, 2},                                                          // 16 Reset
-    {2, 3},                                                          // 17 Select In
-};
 
 constexpr int16_t kStartupPins[8] = {10, 11, 12, 13, 14, 15, 16, 17};
 constexpr int16_t kStartupFlags[8] = {0, 0, 0, 0, 'N', 'N', 0, 'N'};
@@ -40,8 +23,10 @@ void automatisch(Workbench& wb) {
 int16_t lies(Workbench& wb, int16_t pin, int16_t bp) {
   // Ground pins and numbers that name no pin read as 0, and reach no port.
   if (pin < 1 || pin > 17) return 0;
-  const PinPlace place = kPinTable[pin];
-  const uint16_t word = wb.bus.inport(static_cast<uint16_t>(wb.port + bp + place.reg));
+  // The register's bit as it stands: the port's inversions stay the reader's to undo.
+  const platform::connector::PinPlace place = platform::connector::place_of(pin);
+  const uint16_t word =
+      wb.bus.inport(static_cast<uint16_t>(wb.port + bp + static_cast<int>(place.reg)));
   return static_cast<int16_t>((word >> place.bit) & 1);
 }
 
