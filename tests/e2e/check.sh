@@ -45,7 +45,10 @@ grep -qxF "Prüfung: $total Aufgaben, 0 richtig (0 %)" "$tmp/out" ||
 # quiet window outlasts, and a restless pin, named in the text and in the JSON report. The
 # timing itself is the unit tests' business, on a clock of their own; here the programs run in
 # real time on a machine that may be busy, so the window is ten times the late pin's delay and
-# half of it longer than a process is commonly kept waiting for a CPU.
+# half of it longer than a process is commonly kept waiting for a CPU. How many exchanges see
+# the restless pin restless depends on how often the program gets the CPU: a read that waits
+# out the window can meet the pin at the level it left, so the share is the unit tests' to
+# count on their clock; here the report must name the pin, and no other.
 auto() {
   local status=$1 text=$2
   shift 2
@@ -65,7 +68,7 @@ if command -v python3 >/dev/null; then
 assert d["settle"] == "auto:10" and d["run"]["settle"] == "auto:10", d["settle"]
 assert d["diagnosis"]["unsettled_pins"] == [13], d["diagnosis"]
 assert all(x["unsettled_pins"] in ([13], []) for x in d["exchanges"])
-assert sum(x["unsettled_pins"] == [13] for x in d["exchanges"]) * 10 >= len(d["exchanges"]) * 9' \
+assert any(x["unsettled_pins"] == [13] for x in d["exchanges"])' \
     "$tmp/osc.json" ||
     fail "the JSON report does not name the restless pin"
 fi
