@@ -84,7 +84,7 @@ CircuitOutputs nothing(const CircuitInputs&) {
 
 constexpr std::array kCircuits{
     CircuitEntry{Circuit::adder, "adder", "4-Bit-Addierer: Betrag binär, Vorzeichen an 14", adder},
-    CircuitEntry{Circuit::adder_bcd, "adder-bcd", "Addierer: BCD-Einer, Zehner an 17, Minus an 14",
+    CircuitEntry{Circuit::adder_bcd, "adder-bcd", "BCD-Einer, Pin 11 low, Zehner an 17, Minus 14",
                  adder_bcd},
     CircuitEntry{Circuit::workbench, "workbench", "Addierer mit Einern und Zehner der Werkbank",
                  workbench},

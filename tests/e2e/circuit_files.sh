@@ -28,6 +28,9 @@ check_run 1 "Diagnose: Pins 13 und 15 vertauscht" \
   "$kordane" --check --circuit "$examples/adder-swapped.v"
 check_run 0 "Prüfung: 200 Aufgaben, 200 richtig (100 %)" \
   "$mervolt" --check --circuit "$examples/adder-bcd.v"
+# mervolt's board built from the port table of tavrin-circuit(5) alone, pin 11 with it.
+check_run 0 "Prüfung: 200 Aufgaben, 200 richtig (100 %)" \
+  "$mervolt" --check --circuit "$(dirname "$0")/designs/mervolt_from_table.v"
 # A fault on a file circuit is found as on the built-in one.
 check_run 1 "Diagnose: Pin 12 hängt auf 0" \
   "$kordane" --check --circuit "$examples/adder.v" --fault 12=0

@@ -38,7 +38,7 @@ TEST(ProgramHelp, ListsEveryBackendAndCircuit) {
       "                     raw:BASIS[:DATEI]    die Register direkt über /dev/port (root oder\n",
       "                     gpio:CHIP[:BELEGUNG] 17 GPIO-Leitungen (libgpiod) als Port; CHIP:\n",
       "                     adder      4-Bit-Addierer: Betrag binär, Vorzeichen an 14\n",
-      "                     adder-bcd  Addierer: BCD-Einer, Zehner an 17, Minus an 14\n",
+      "                     adder-bcd  BCD-Einer, Pin 11 low, Zehner an 17, Minus 14\n",
       "                     workbench  Addierer mit Einern und Zehner der Werkbank\n",
       "                     speed      zwei BCD-Ziffern, die von selbst zählen\n",
       "                     none       keine Schaltung: die Eingänge bleiben offen\n",
