@@ -14,6 +14,7 @@
 #include "platform/os/quoted.hpp"
 #include "platform/os/read_file.hpp"
 #include "platform/os/unique_fd.hpp"
+#include "simbench/netlist/netlist.hpp"
 #include "simbench/netlist/yosys_log.hpp"
 
 extern char** environ;
@@ -198,6 +199,15 @@ std::string translation_failure(const std::string& path, const std::string& desi
 }
 
 }  // namespace
+
+std::string synthesis_hint(std::string_view path) {
+  std::string hint = kSynthesisHint;
+  if (path.ends_with(".sv")) {
+    constexpr std::string_view kReader = "read_verilog DATEI.v";
+    hint.replace(hint.find(kReader), kReader.size(), "read_verilog -sv DATEI.sv");
+  }
+  return hint;
+}
 
 std::string synthesis_script(const std::string& top) {
   std::string script = top.empty() ? "tee -q -a /dev/stdout hierarchy -auto-top; synth -auto-top"

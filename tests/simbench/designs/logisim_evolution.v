@@ -54,8 +54,8 @@ module XOR_GATE_ONEHOT( input1, input2, result );
 endmodule
 
 //------------------------------------------------------------------ FullAdder.v
-// The carry as a AND b OR (a XOR b) AND cin; the second AND takes ~p and ~c through its
-// bubbles and the OR inverts its result back, which is the same gate by De Morgan.
+// The sum as (a XOR b) XOR cin, its second gate with both inputs inverted by bubbles, which
+// cancel; the carry as a AND b OR (a XOR b) AND cin.
 module FullAdder( a, b, cin, s, cout );
    input a;
    input b;
@@ -69,13 +69,13 @@ module FullAdder( a, b, cin, s, cout );
 
    XOR_GATE_ONEHOT #(.BubblesMask(2'b00), .NrOfBits(1))
       GATES_1 (.input1(a), .input2(b), .result(s_logisimNet0));
-   XOR_GATE_ONEHOT #(.BubblesMask(2'b00), .NrOfBits(1))
+   XOR_GATE_ONEHOT #(.BubblesMask(2'b11), .NrOfBits(1))
       GATES_2 (.input1(s_logisimNet0), .input2(cin), .result(s));
    AND_GATE #(.BubblesMask(2'b00), .NrOfBits(1))
       GATES_3 (.input1(a), .input2(b), .result(s_logisimNet1));
-   AND_GATE #(.BubblesMask(2'b11), .NrOfBits(1))
+   AND_GATE #(.BubblesMask(2'b00), .NrOfBits(1))
       GATES_4 (.input1(s_logisimNet0), .input2(cin), .result(s_logisimNet2));
-   OR_GATE #(.BubblesMask(2'b10), .NrOfBits(1))
+   OR_GATE #(.BubblesMask(2'b00), .NrOfBits(1))
       GATES_5 (.input1(s_logisimNet1), .input2(s_logisimNet2), .result(cout));
 endmodule
 
