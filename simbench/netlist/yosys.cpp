@@ -163,8 +163,9 @@ Run run_yosys(const std::vector<std::string>& args, const WorkFolder& folder,
   return run;
 }
 
-// Ends the program by the signal that came while Yosys ran, now that Yosys and its folder are
-// gone: the signal is still held, so it takes its course once let in.
+// Ends the program by the signal that came while Yosys ran, now that Yosys is gone: its folder
+// removed and the signal raised again, which, held, takes its course once the signals are let
+// in, after every folder is gone.
 void pass_on(int sig, WorkFolder& folder) {
   folder.remove();
   raise(sig);
@@ -217,6 +218,8 @@ std::string synthesis_script(const std::string& top) {
 
 bool synthesise_verilog(const std::string& path, const std::string& top, std::string& json,
                         std::string& error, std::chrono::seconds limit) {
+  // Held until the folders are gone: a signal passed on takes its course only then.
+  const HeldSignals signals;
   WorkFolder folder;
   if (!folder.create(error)) return false;
   // Yosys takes a word that begins with "-" for an option of its reader.
@@ -224,7 +227,6 @@ bool synthesise_verilog(const std::string& path, const std::string& top, std::st
   // The reader named, not left to Yosys's guess by the name's ending: that one defers every
   // module, and `hierarchy -auto-top` then sees no module use another and takes any as the top.
   const char* reader = path.ends_with(".sv") ? "verilog -sv" : "verilog";
-  const HeldSignals signals;
   const Run run = run_yosys({kYosys, "-q", "-f", reader, "-p", synthesis_script(top), "-o",
                              folder.file("netlist.json"), design},
                             folder, limit, signals);

@@ -10,7 +10,8 @@
 namespace platform {
 namespace {
 
-// A log of hierarchy that found `roots`, took `top` and saw it use `used`.
+// A log of hierarchy that found `roots`, took `top` and saw it use `used`: names, or parts made
+// for their parameters as Yosys names them ("$paramod...").
 std::string hierarchy_log(const std::vector<std::string>& roots, const std::string& top,
                           const std::vector<std::string>& used) {
   std::string log = "2.1. Finding top of design hierarchy..\n";
@@ -36,6 +37,14 @@ TEST(YosysLog, TheModulesNeitherTopNorUsedAreRivals) {
       {"a long name", hierarchy_log({"top", long_name}, "top", {}), "top, " + long_name},
       {"a long top", hierarchy_log({long_name, "b"}, long_name, {}), long_name + ", b"},
       {"no hierarchy at all", "2. Executing SYNTH pass.\n", ""},
+      {"modules read at once, not deferred",
+       "root of   0 design levels: part   \nroot of   1 design levels: top    \n"
+       "Top module:  \\top\nUsed module:     \\part\n",
+       ""},
+      {"and one of them unused",
+       "root of   0 design levels: part   \nroot of   0 design levels: top    \n"
+       "Top module:  \\top\n",
+       "top, part"},
       // Parts made for their parameters, named by them or, when long, by their hash.
       {"a part with parameters",
        hierarchy_log({"top", "DIG_Add"}, "top",
