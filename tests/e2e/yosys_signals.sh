@@ -11,7 +11,7 @@ bin=$E2E_DIR/bin tmp=$E2E_DIR/tmp
 mkdir "$bin" "$tmp"
 cat >"$bin/yosys" <<SCRIPT
 #!/bin/sh
-sleep 600 &
+tail -f /dev/null &
 echo "\$\$ \$!" >"$E2E_DIR/yosys.pids"
 wait
 SCRIPT

@@ -287,7 +287,7 @@ std::vector<std::string> entries(const std::string& folder) {
 TEST_F(CircuitFile, YosysPastItsTimeEndsWithItsGroupAndFolder) {
   // A yosys of this test's own that never ends, with a child that would outlive it.
   const std::string yosys =
-      write("yosys", "#!/bin/sh\nsleep 600 &\necho $! >" + folder_ + "/child\nwait\n");
+      write("yosys", "#!/bin/sh\ntail -f /dev/null &\necho $! >" + folder_ + "/child\nwait\n");
   ASSERT_EQ(chmod(yosys.c_str(), 0755), 0);
   const std::string tmp = folder_ + "/tmp";
   ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
