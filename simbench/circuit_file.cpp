@@ -68,6 +68,9 @@ std::shared_ptr<const Netlist> load_circuit_file(const std::string& path, const 
   }
   auto netlist = read_netlist(json, top, error);
   if (!netlist) {
+    // The netlist's refusals give the command for a .v design; a .sv one needs another reader.
+    if (const auto hint = error.find(kSynthesisHint); hint != std::string::npos)
+      error.replace(hint, std::string_view(kSynthesisHint).size(), synthesis_hint(path));
     error = "Schaltung '" + path + "': " + error;
     return nullptr;
   }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/os/quoted.hpp"
 #include "platform/os/read_file.hpp"
 #include "platform/os/unique_fd.hpp"
+#include "simbench/netlist/netlist.hpp"
 #include "simbench/netlist/yosys_log.hpp"
 
 extern char** environ;
@@ -39,11 +41,13 @@ class WorkFolder {
     path_ = name.data();
     return true;
   }
-  ~WorkFolder() {
+  ~WorkFolder() { remove(); }
+  void remove() {
     if (path_.empty()) return;
     for (const char* name : kNames)
       unlink(file(name).c_str());
     rmdir(path_.c_str());
+    path_.clear();
   }
   std::string file(const char* name) const { return path_ + "/" + name; }
 
@@ -58,13 +62,75 @@ std::string read_log(const std::string& path) {
   return text;
 }
 
-struct Run {
-  bool started = false;
-  int status = 0;
-  int start_error = 0;
+// The signals that would end the program while Yosys runs. Yosys, in a process group of its
+// own, sees none of them (not even the terminal's ^C): the wait takes them, ends Yosys and
+// clears the folder, and then lets them take their course.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The child's end and the ending signals the program does not ignore, blocked for as long as
+// the object lives so that none comes between two looks at them, then let in as before.
+class HeldSignals {
+ public:
+  HeldSignals() {
+    sigemptyset(&held_);
+    sigaddset(&held_, SIGCHLD);
+    for (int sig : kEndingSignals) {
+      struct sigaction action {};
+      if (sigaction(sig, nullptr, &action) == 0 && action.sa_handler != SIG_IGN)
+        sigaddset(&held_, sig);
+    }
+    pthread_sigmask(SIG_BLOCK, &held_, &before_);
+  }
+  ~HeldSignals() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+  const sigset_t& held() const { return held_; }
+  const sigset_t& before() const { return before_; }
+
+ private:
+  sigset_t held_;
+  sigset_t before_;
 };
 
-Run run_yosys(const std::vector<std::string>& args, const WorkFolder& folder) {
+struct Run {
+  bool started = false;
+  bool timed_out = false;
+  int status = 0;
+  int start_error = 0;
+  int ending_signal = 0;  // came while Yosys ran: the program is to end by it
+};
+
+// Waits for `pid` until `limit` has passed or an ending signal comes; then ends its whole
+// group (abc, which Yosys starts, with it) and reaps it.
+void wait_for_yosys(pid_t pid, std::chrono::milliseconds limit, const HeldSignals& signals,
+                    Run& run) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    const pid_t ended = waitpid(pid, &run.status, WNOHANG);
+    if (ended == pid || (ended < 0 && errno != EINTR)) return;
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) {
+      run.timed_out = true;
+      break;
+    }
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+    const timespec wait{static_cast<time_t>(seconds.count()),
+                        static_cast<long>(std::chrono::nanoseconds(left - seconds).count())};
+    const int sig = sigtimedwait(&signals.held(), nullptr, &wait);
+    if (sig > 0 && sig != SIGCHLD) {
+      run.ending_signal = sig;
+      break;
+    }
+  }
+  kill(-pid, SIGKILL);
+  while (waitpid(pid, &run.status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// Yosys with `args`, its output streams in the folder's "log" and "errors".
+Run run_yosys(const std::vector<std::string>& args, const WorkFolder& folder,
+              std::chrono::milliseconds limit, const HeldSignals& signals) {
   Run run;
   UniqueFd log(open(folder.file("log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
   UniqueFd errors(
@@ -82,17 +148,67 @@ Run run_yosys(const std::vector<std::string>& args, const WorkFolder& folder) {
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, log.get(), 1);
   posix_spawn_file_actions_adddup2(&actions, errors.get(), 2);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setsigmask(&attributes, &signals.before());
   pid_t pid = 0;
-  run.start_error = posix_spawnp(&pid, kYosys, &actions, nullptr, argv.data(), environ);
+  run.start_error = posix_spawnp(&pid, kYosys, &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (run.start_error != 0) return run;
   run.started = true;
-  while (waitpid(pid, &run.status, 0) < 0 && errno == EINTR) {
-  }
+  wait_for_yosys(pid, limit, signals, run);
   return run;
 }
 
+// Ends the program by the signal that came while Yosys ran, now that Yosys is gone: its folder
+// removed and the signal raised again, which, held, takes its course once the signals are let
+// in, after every folder is gone.
+void pass_on(int sig, WorkFolder& folder) {
+  folder.remove();
+  raise(sig);
+}
+
+// "Yosys 0.23" from what `yosys -V` says, or "Yosys" where it says nothing usable.
+std::string yosys_version(const HeldSignals& signals) {
+  WorkFolder folder;
+  std::string error;
+  if (!folder.create(error)) return "Yosys";
+  const Run run = run_yosys({kYosys, "-V"}, folder, std::chrono::seconds(5), signals);
+  if (run.ending_signal != 0) pass_on(run.ending_signal, folder);
+  if (!run.started || run.timed_out || !WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0)
+    return "Yosys";
+  return version_in(read_log(folder.file("log")));
+}
+
+// The refusal for a file Yosys could not read: where the line it names is in a form of the
+// language this Yosys lacks, that and what to write instead, else Yosys's own error line.
+std::string translation_failure(const std::string& path, const std::string& design,
+                                const std::string& errors, const HeldSignals& signals) {
+  const std::string first = first_error_line(errors);
+  if (const int number = error_line_number(first, design); number > 0) {
+    std::string source;
+    read_file(path, source);
+    if (const std::string_view remedy = unreadable_form_remedy(nth_line(source, number));
+        !remedy.empty())
+      return in_quotes(path) + ", Zeile " + std::to_string(number) + ": " + yosys_version(signals) +
+             " kennt diese Schreibweise nicht – " + std::string(remedy);
+  }
+  return "Yosys kann " + in_quotes(path) + " nicht übersetzen: " + first;
+}
+
 }  // namespace
+
+std::string synthesis_hint(std::string_view path) {
+  std::string hint = kSynthesisHint;
+  if (path.ends_with(".sv")) {
+    constexpr std::string_view kReader = "read_verilog DATEI.v";
+    hint.replace(hint.find(kReader), kReader.size(), "read_verilog -sv DATEI.sv");
+  }
+  return hint;
+}
 
 std::string synthesis_script(const std::string& top) {
   std::string script = top.empty() ? "tee -q -a /dev/stdout hierarchy -auto-top; synth -auto-top"
@@ -101,14 +217,25 @@ std::string synthesis_script(const std::string& top) {
 }
 
 bool synthesise_verilog(const std::string& path, const std::string& top, std::string& json,
-                        std::string& error) {
+                        std::string& error, std::chrono::seconds limit) {
+  // Held until the folders are gone: a signal passed on takes its course only then.
+  const HeldSignals signals;
   WorkFolder folder;
   if (!folder.create(error)) return false;
   // Yosys takes a word that begins with "-" for an option of its reader.
   const std::string design = path.starts_with("-") ? "./" + path : path;
-  const Run run = run_yosys(
-      {kYosys, "-q", "-p", synthesis_script(top), "-o", folder.file("netlist.json"), design},
-      folder);
+  // The reader named, not left to Yosys's guess by the name's ending: that one defers every
+  // module, and `hierarchy -auto-top` then sees no module use another and takes any as the top.
+  const char* reader = path.ends_with(".sv") ? "verilog -sv" : "verilog";
+  const Run run = run_yosys({kYosys, "-q", "-f", reader, "-p", synthesis_script(top), "-o",
+                             folder.file("netlist.json"), design},
+                            folder, limit, signals);
+  if (run.ending_signal != 0) {
+    pass_on(run.ending_signal, folder);
+    error = "Yosys brach bei " + in_quotes(path) + " ab (Signal " +
+            std::to_string(run.ending_signal) + ")";
+    return false;
+  }
   if (!run.started && run.start_error == ENOENT) {
     error = in_quotes(path) +
             " ist Verilog und braucht Yosys (Paket yosys), das hier fehlt – oder eine Netzliste, "
@@ -119,14 +246,19 @@ bool synthesise_verilog(const std::string& path, const std::string& top, std::st
     error = "kann Yosys nicht starten: " + os_error_text(run.start_error);
     return false;
   }
+  if (run.timed_out) {
+    error = "Yosys hat die Schaltung " + in_quotes(path) + " nicht in " +
+            std::to_string(limit.count()) +
+            " s übersetzt – eine Schleife ohne Ende (for, while) oder ein sehr großer Entwurf?";
+    return false;
+  }
   if (WIFSIGNALED(run.status)) {
     error = "Yosys brach bei " + in_quotes(path) + " ab (Signal " +
             std::to_string(WTERMSIG(run.status)) + ")";
     return false;
   }
   if (WEXITSTATUS(run.status) != 0) {
-    error = "Yosys kann " + in_quotes(path) +
-            " nicht übersetzen: " + first_error_line(read_log(folder.file("errors")));
+    error = translation_failure(path, design, read_log(folder.file("errors")), signals);
     return false;
   }
   if (const std::string rivals = rival_tops(read_log(folder.file("log"))); !rivals.empty()) {

@@ -3,17 +3,28 @@
 // command.
 #pragma once
 
+#include <chrono>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
 // The script after the design is read; `top` empty: Yosys finds the top module itself.
 std::string synthesis_script(const std::string& top);
 
-// Runs Yosys on `path` (.v, or .sv for SystemVerilog); true with the netlist's JSON text in
-// `json`. False with `error` one German line: Yosys missing, its first error line (with the
-// file and line), or several modules that could each be the top and no `top`.
+// The command that makes the netlist of a design like `path` where Yosys is, as the refusals
+// and the manual page give it: kSynthesisHint, with SystemVerilog's reader for a .sv file.
+std::string synthesis_hint(std::string_view path);
+
+// How long Yosys may take for a design: far more than a student's circuit needs.
+inline constexpr std::chrono::seconds kYosysTimeLimit{30};
+
+// Runs Yosys on `path` (.v, or .sv for SystemVerilog) for at most `limit`; true with the
+// netlist's JSON text in `json`. False with `error` one German line: Yosys missing or too
+// slow, a form this Yosys cannot read, its first error line (with the file and line), or
+// several modules that could each be the top and no `top`. A signal that would end the program
+// meanwhile ends Yosys, clears its folder and then ends the program.
 bool synthesise_verilog(const std::string& path, const std::string& top, std::string& json,
-                        std::string& error);
+                        std::string& error, std::chrono::seconds limit = kYosysTimeLimit);
 
 }  // namespace platform

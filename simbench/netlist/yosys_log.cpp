@@ -1,6 +1,7 @@
 #include "simbench/netlist/yosys_log.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <initializer_list>
 #include <optional>
@@ -57,14 +58,104 @@ std::optional<std::string_view> name_after(std::string_view line,
   return name;
 }
 
-// A module's name as the log of `hierarchy` writes it: "\adder", "$abstract\adder".
+// A module's name as the log of `hierarchy` writes it: "\adder", "$abstract\adder", and a
+// part made for its parameters, "$paramod\DIG_Add\Bits=s32'1" or, with long parameters,
+// "$paramod$<sha1>\DIG_Add": the name runs from the first backslash to the one before the
+// first parameter.
 std::string module_in_log(std::string_view word) {
-  if (const auto slash = word.rfind('\\'); slash != std::string_view::npos)
+  if (word.starts_with("$abstract")) word.remove_prefix(std::string_view("$abstract").size());
+  if (word.starts_with("$paramod")) {
+    if (const auto equals = word.find('='); equals != std::string_view::npos)
+      word = word.substr(0, word.rfind('\\', equals));
+  }
+  if (const auto slash = word.find('\\'); slash != std::string_view::npos)
     word.remove_prefix(slash + 1);
   return std::string(word);
 }
 
+bool is_name_character(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
+}
+
+// Where the word `word` ends in `line`, standing alone, or npos.
+std::size_t after_word(std::string_view line, std::string_view word) {
+  for (auto at = line.find(word); at != std::string_view::npos; at = line.find(word, at + 1)) {
+    const auto end = at + word.size();
+    if ((at == 0 || !is_name_character(line[at - 1])) &&
+        (end == line.size() || !is_name_character(line[end])))
+      return end;
+  }
+  return std::string_view::npos;
+}
+
+// A port with two packed ranges, "input [3:0][1:0] x" or "output logic [1:0] [7:0] y".
+bool declares_packed_array_port(std::string_view line) {
+  for (std::string_view direction : {"input", "output", "inout"}) {
+    const auto end = after_word(line, direction);
+    if (end == std::string_view::npos) continue;
+    for (auto close = line.find(']', end); close != std::string_view::npos;
+         close = line.find(']', close + 1))
+      if (after_blanks(line.substr(close + 1)).starts_with('[')) return true;
+  }
+  return false;
+}
+
+// What the language has and this Yosys cannot read, with what to write instead.
+struct UnreadableForm {
+  bool (*found)(std::string_view line);
+  std::string_view remedy;
+};
+
+constexpr std::string_view kLeaveOut = "die Zeile weglassen";
+
+constexpr UnreadableForm kUnreadableForms[] = {
+    {declares_packed_array_port, "einzelne Vektoren statt gepackter zweidimensionaler Ports"},
+    {[](std::string_view line) {
+       line = after_blanks(line);
+       return line.starts_with("`begin_keywords") || line.starts_with("`end_keywords");
+     },
+     kLeaveOut},
+    {[](std::string_view line) {
+       line = after_blanks(line);
+       return after_word(line, "timeunit") == std::string_view("timeunit").size() ||
+              after_word(line, "timeprecision") == std::string_view("timeprecision").size();
+     },
+     kLeaveOut},
+};
+
 }  // namespace
+
+int error_line_number(std::string_view error_line, std::string_view design) {
+  if (!error_line.starts_with(design) || !error_line.substr(design.size()).starts_with(':'))
+    return 0;
+  error_line.remove_prefix(design.size() + 1);
+  int number = 0;
+  const auto [end, failed] =
+      std::from_chars(error_line.data(), error_line.data() + error_line.size(), number);
+  if (failed != std::errc{} || number <= 0 ||
+      !error_line.substr(static_cast<std::size_t>(end - error_line.data())).starts_with(": "))
+    return 0;
+  return number;
+}
+
+std::string_view nth_line(std::string_view text, int number) {
+  Lines lines(text);
+  std::string_view line;
+  for (int at = 1; lines.next(line); ++at)
+    if (at == number) return line;
+  return {};
+}
+
+std::string_view unreadable_form_remedy(std::string_view line) {
+  for (const UnreadableForm& form : kUnreadableForms)
+    if (form.found(line)) return form.remedy;
+  return {};
+}
+
+std::string version_in(std::string_view version_output) {
+  const auto name = name_after(version_output.substr(0, version_output.find('\n')), {"Yosys"});
+  return name ? "Yosys " + std::string(*name) : "Yosys";
+}
 
 std::string first_error_line(std::string_view errors) {
   Lines lines(errors);

@@ -1,15 +1,22 @@
-// Circuit files as users hand them over: the example designs through the Yosys installed
-// here, the netlist Yosys writes by the command the refusals recommend, and the refusals.
+// Circuit files as users hand them over: the example designs and designs as schematic editors
+// export them through the Yosys installed here, the netlists Yosys writes by the commands the
+// refusals and the manual page give, the refusals, and Yosys ended when it takes too long.
 #include "simbench/circuit_file.hpp"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <thread>
 
+#include "simbench/netlist/yosys.hpp"
 #include "simbench/sim_bench.hpp"
 #include "tests/support/commands.hpp"
 
@@ -17,6 +24,7 @@ namespace platform {
 namespace {
 
 const std::string kExamples = std::string(SUITE_SOURCE_DIR) + "/examples/circuits/";
+const std::string kDesigns = std::string(SUITE_SOURCE_DIR) + "/tests/simbench/designs/";
 
 uint64_t frozen_clock() {
   return 0;
@@ -106,29 +114,202 @@ TEST_F(CircuitFile, TheCounterCountsTheEdgesWrittenOnPinOne) {
   EXPECT_EQ(count(), 0);
 }
 
-TEST_F(CircuitFile, TheNetlistOfTheRecommendedCommandRunsWithoutYosys) {
-  require_yosys();
-  // The command the refusals recommend, with this test's files in place of DATEI.
-  std::string command = kSynthesisHint;
-  const std::string json = folder_ + "/adder.json";
-  command.replace(command.find("DATEI.v"), 7, kExamples + "adder.v");
-  command.replace(command.find("DATEI.json"), 10, json);
-  int status = 0;
-  testsupport::command_output(command + " -q 2>&1", status);
-  ASSERT_EQ(status, 0) << command;
+// The Yosys scripts in `text` (a refusal's command, the manual page's source): from
+// "read_verilog" to "write_json NAME.json", roff's escapes read as what they print.
+std::vector<std::string> yosys_scripts(std::string text) {
+  for (const auto& [roff, printed] : {std::pair{"\\-", "-"}, {"\\(aq", "'"}, {"\"", ""}})
+    for (auto at = text.find(roff); at != std::string::npos; at = text.find(roff, at))
+      text.replace(at, std::string_view(roff).size(), printed);
+  text = std::regex_replace(text, std::regex(R"(\n(\.[A-Z]+ )?)"), " ");
+  text = std::regex_replace(text, std::regex(" +"), " ");
+  std::vector<std::string> scripts;
+  const std::regex script(R"(read_verilog[^'()]*?write_json \S+\.json)");
+  for (std::sregex_iterator it(text.begin(), text.end(), script), end; it != end; ++it)
+    scripts.push_back(it->str());
+  return scripts;
+}
 
+std::string file_text(const std::string& path) {
+  std::ostringstream text;
+  text << std::ifstream(path).rdbuf();
+  return text.str();
+}
+
+TEST_F(CircuitFile, TheNetlistsOfTheGivenCommandsRunWithoutYosys) {
+  require_yosys();
+  // The designs the commands name, as this test has them, and the circuits they are.
+  const struct {
+    std::string name, path;
+    Circuit circuit;
+  } designs[] = {{"DATEI.v", kExamples + "adder.v", Circuit::adder},
+                 {"DATEI.sv", kDesigns + "adder.sv", Circuit::adder},
+                 {"adder-bcd.v", kExamples + "adder-bcd.v", Circuit::adder_bcd}};
+  std::vector<std::string> scripts =
+      yosys_scripts(file_text(std::string(SUITE_SOURCE_DIR) + "/man/tavrin-circuit.5"));
+  EXPECT_EQ(scripts.size(), 5u) << "the manual page's commands";
+  for (const char* design : {"x.v", "x.sv"})
+    for (const std::string& script : yosys_scripts(synthesis_hint(design)))
+      scripts.push_back(script);
+  const std::string json = folder_ + "/netlist.json";
+  const std::string path = getenv("PATH");
+  for (std::string script : scripts) {
+    SCOPED_TRACE(script);
+    const auto design = std::find_if(std::begin(designs), std::end(designs), [&](const auto& d) {
+      return script.find(" " + d.name + ";") != std::string::npos;
+    });
+    ASSERT_NE(design, std::end(designs)) << "a design the test does not have";
+    script.replace(script.find(" " + design->name + ";") + 1, design->name.size(), design->path);
+    script = std::regex_replace(script, std::regex(R"(write_json \S+$)"), "write_json " + json);
+    unlink(json.c_str());
+    int status = 0;
+    const std::string said =
+        testsupport::command_output("yosys -q -p '" + script + "' 2>&1", status);
+    ASSERT_EQ(status, 0) << said;
+    setenv("PATH", folder_.c_str(), 1);
+    std::string error;
+    auto netlist = load_circuit_file(json, "", error);
+    setenv("PATH", path.c_str(), 1);
+    if (script.find("synth") == std::string::npos) {
+      // A netlist without synthesis, which the manual page names to warn of it.
+      EXPECT_FALSE(netlist);
+      EXPECT_NE(error.find("Zellen vom Typ"), std::string::npos) << error;
+    } else {
+      expect_same_answers(netlist, design->circuit);
+    }
+  }
+}
+
+TEST_F(CircuitFile, WithoutYosysAVerilogDesignIsRefused) {
   const std::string path = getenv("PATH");
   setenv("PATH", folder_.c_str(), 1);
-  std::string error;
-  auto netlist = load_circuit_file(json, "", error);
   std::string without_yosys;
   load_circuit_file(kExamples + "adder.v", "", without_yosys);
   setenv("PATH", path.c_str(), 1);
-  expect_same_answers(netlist, Circuit::adder);
   EXPECT_EQ(without_yosys, "'" + kExamples +
                                "adder.v' ist Verilog und braucht Yosys (Paket yosys), das hier "
                                "fehlt – oder eine Netzliste, die Yosys anderswo schrieb: "
                                "--circuit DATEI.json");
+}
+
+TEST_F(CircuitFile, ARefusalOfASystemVerilogDesignGivesItsReader) {
+  require_yosys();
+  // Set and reset at once: a flip-flop the bench does not have.
+  const std::string sv = write("sr.sv",
+                               "module sr(input logic p01_c, p02_s, p03_r, p04_d, output logic "
+                               "p10_q);\n  always_ff @(posedge p01_c or posedge p02_s or posedge "
+                               "p03_r)\n    if (p03_r) p10_q <= 0; else if (p02_s) p10_q <= 1; "
+                               "else p10_q <= p04_d;\nendmodule\n");
+  std::string error;
+  EXPECT_FALSE(load_circuit_file(sv, "", error));
+  EXPECT_NE(error.find(synthesis_hint(sv) + " sie macht"), std::string::npos) << error;
+  EXPECT_NE(error.find("read_verilog -sv DATEI.sv"), std::string::npos) << error;
+}
+
+// Four-bit sums A + B, A at pins 2-5, B at 6-9, at pins 15 (1), 13 (2), 12 (4), 10 (8), 11 (16).
+void expect_sums(const std::shared_ptr<const Netlist>& netlist) {
+  ASSERT_TRUE(netlist);
+  SimBench bench(Circuit::none, frozen_clock);
+  bench.plug_in(netlist);
+  int wrong = 0;
+  for (unsigned data = 0; data < 256; ++data) {
+    bench.write(Reg::data, static_cast<uint8_t>(data));
+    const unsigned sum = bench.pin_level(15) + 2u * bench.pin_level(13) + 4u * bench.pin_level(12) +
+                         8u * bench.pin_level(10) + 16u * bench.pin_level(11);
+    if (sum != (data & 15u) + (data >> 4) && ++wrong < 5)
+      ADD_FAILURE() << (data & 15u) << " + " << (data >> 4) << " gave " << sum;
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(CircuitFile, DesignsOfParameterisedPartsFindTheirTopAsYosysDoes) {
+  require_yosys();
+  for (const char* design : {"param_part.v", "part_twice.v", "logisim_evolution.v", "digital.v"}) {
+    SCOPED_TRACE(design);
+    std::string error;
+    expect_sums(load_circuit_file(kDesigns + design, "", error));
+    EXPECT_EQ(error, "");
+  }
+}
+
+TEST_F(CircuitFile, AFormThisYosysCannotReadIsNamedWithWhatToWriteInstead) {
+  require_yosys();
+  int status = 0;
+  const std::string version = testsupport::command_output("yosys -V", status);
+  ASSERT_EQ(version.substr(0, 6), "Yosys ");
+  const std::string yosys = version.substr(0, version.find(' ', 6));
+  const std::string kPort = "input p02_a, output p10_y);\n  assign p10_y = p02_a;\n";
+  const struct {
+    std::string file, text;
+    int line;
+    std::string remedy;
+  } cases[] = {
+      {"packed.sv",
+       "module wide(\n  input [3:0][1:0] p02_x,\n  output p10_y);\n  assign p10_y = "
+       "p02_x[0][0];\nendmodule\n",
+       2, "einzelne Vektoren statt gepackter zweidimensionaler Ports"},
+      {"packed.v", "module wide(input [1:0] [1:0] p02_x, output p10_y);\nendmodule\n", 1,
+       "einzelne Vektoren statt gepackter zweidimensionaler Ports"},
+      {"keywords.sv",
+       "`begin_keywords \"1800-2009\"\nmodule k(" + kPort + "endmodule\n`end_keywords\n", 1,
+       "die Zeile weglassen"},
+      {"timeunit.sv", "module t(" + kPort + "  timeunit 1ns;\nendmodule\n", 3,
+       "die Zeile weglassen"},
+      {"timeunit.v", "timeunit 1ns/1ps;\nmodule t(" + kPort + "endmodule\n", 1,
+       "die Zeile weglassen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = write(c.file, c.text);
+    std::string error;
+    EXPECT_FALSE(load_circuit_file(path, "", error));
+    EXPECT_EQ(error, "'" + path + "', Zeile " + std::to_string(c.line) + ": " + yosys +
+                         " kennt diese Schreibweise nicht – " + c.remedy);
+  }
+}
+
+// Whether process `pid` has ended: gone, or a zombie no one reaps.
+bool has_ended(pid_t pid) {
+  std::string stat = file_text("/proc/" + std::to_string(pid) + "/stat");
+  const auto state = stat.rfind(") ");
+  return state == std::string::npos || stat.compare(state + 2, 1, "Z") == 0;
+}
+
+std::vector<std::string> entries(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (const dirent* entry = readdir(dir))
+      if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
+    closedir(dir);
+  }
+  return names;
+}
+
+TEST_F(CircuitFile, YosysPastItsTimeEndsWithItsGroupAndFolder) {
+  // A yosys of this test's own that never ends, with a child that would outlive it.
+  const std::string yosys =
+      write("yosys", "#!/bin/sh\ntail -f /dev/null &\necho $! >" + folder_ + "/child\nwait\n");
+  ASSERT_EQ(chmod(yosys.c_str(), 0755), 0);
+  const std::string tmp = folder_ + "/tmp";
+  ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+  const std::string design = write("a.v", "module a(input p02_a, output p10_y); endmodule\n");
+  const std::string path = getenv("PATH");
+  setenv("PATH", (folder_ + ":" + path).c_str(), 1);
+  setenv("TMPDIR", tmp.c_str(), 1);
+  std::string json;
+  std::string error;
+  EXPECT_FALSE(synthesise_verilog(design, "", json, error, std::chrono::seconds(1)));
+  setenv("PATH", path.c_str(), 1);
+  unsetenv("TMPDIR");
+  EXPECT_EQ(error, "Yosys hat die Schaltung '" + design +
+                       "' nicht in 1 s übersetzt – eine Schleife ohne Ende (for, while) oder "
+                       "ein sehr großer Entwurf?");
+  EXPECT_EQ(entries(tmp), std::vector<std::string>{});
+  const pid_t child = std::atoi(file_text(folder_ + "/child").c_str());
+  ASSERT_GT(child, 0);
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!has_ended(child) && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(has_ended(child)) << "Yosys's child " << child << " still runs";
 }
 
 TEST_F(CircuitFile, VerilogThatYosysRefusesOrCannotPlaceIsOneLine) {
