@@ -14,6 +14,12 @@
 namespace platform {
 namespace {
 
+// A constant bit as Yosys writes it.
+const char* constant_text(const Bit& bit) {
+  if (bit.kind == Bit::Kind::low) return "0";
+  return bit.kind == Bit::Kind::high ? "1" : "x";
+}
+
 // A module turned into a Netlist: its nets numbered, its pins and cells connected.
 class NetlistBuilder {
  public:
@@ -73,10 +79,7 @@ void NetlistBuilder::connect_pins(const std::vector<PinnedPort>& ports) {
         netlist_.warnings.push_back(
             "Hinweis: " + pin_named(pinned.pin, pinned.port->name) +
             " ist ein Eingang, den der Entwurf zugleich treibt: Yosys legte ihn auf " +
-            (bit.kind == Bit::Kind::low    ? "0"
-             : bit.kind == Bit::Kind::high ? "1"
-                                           : "x") +
-            ", die Schaltung liest den Pin nicht");
+            constant_text(bit) + ", die Schaltung liest den Pin nicht");
     } else {
       const Net net = bit.kind == Bit::Kind::unknown ? kNoNet : net_of(bit);
       netlist_.outputs.push_back({pinned.pin, net, pinned.port->name});
