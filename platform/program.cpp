@@ -34,6 +34,15 @@ void say(const ProgramInfo& info, const std::string& line) {
   std::fprintf(stderr, "%s: %s\n", info.name, line.c_str());
 }
 
+// Each of the lines of `text` on standard error, in the program's name.
+void say_each_line(const ProgramInfo& info, const std::string& text) {
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    say(info, text.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
 int usage_error(const ProgramInfo& info, const Refusal& refusal) {
   say(info, refusal.line());
   return kUsageStatus;
@@ -57,7 +66,7 @@ bool open_program_port(const ProgramInfo& info, const Options& options, ProgramP
     say(info, error);
     return false;
   }
-  if (!port.opened.warning.empty()) say(info, port.opened.warning);
+  say_each_line(info, port.opened.warning);
   PortBackend* backend = port.opened.backend.get();
   if (!options.record.path.empty()) {
     port.recorder = PinRecorder::open(options.record.path, *backend, options.record.options,
@@ -174,7 +183,7 @@ int run_screens(const ProgramInfo& info, const Options& options, const ProgramBo
   }
   screen.reset();
   // Said again where it stays in sight: the line at the start may have been drawn over.
-  if (!port.opened.warning.empty()) say(info, port.opened.warning);
+  say_each_line(info, port.opened.warning);
   return status;
 }
 

@@ -67,6 +67,9 @@ bool open_sim(const PortChoice&, const PortOpening& opening, OpenedPort& out, st
   if (!opening.sim.circuit_file.empty()) {
     auto netlist = load_circuit_file(opening.sim.circuit_file, opening.sim.top, error);
     if (!netlist) return false;
+    // What the bench makes of the design that the design may not mean, a line each.
+    for (const std::string& warning : netlist->warnings)
+      out.warning.append(out.warning.empty() ? "" : "\n").append(warning);
     bench->plug_in(std::move(netlist));
   }
   bench->plant(opening.sim.faults);

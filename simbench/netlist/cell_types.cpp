@@ -65,4 +65,9 @@ std::optional<FlipFlop> flop_of_type(std::string_view type) {
   return std::nullopt;
 }
 
+bool is_latch_type(std::string_view type) {
+  return type.starts_with("$_DLATCH") || type == "$dlatch" || type == "$adlatch" ||
+         type == "$dlatchsr";
+}
+
 }  // namespace platform

@@ -32,6 +32,9 @@ struct ModuleCell {
   std::string name;
   std::string type;                                      // "$_AND_", "$_DFF_P_", "$add", ...
   std::map<std::string, Bits, std::less<>> connections;  // by the cell's port: "A", "Y", ...
+  // Where in the design it comes from, Yosys's src attribute: "file:line.col-line.col", several
+  // joined by "|"; empty where the netlist gives none.
+  std::string source;
 };
 
 struct ModuleNet {

@@ -6,11 +6,19 @@
 #include "platform/os/quoted.hpp"
 #include "simbench/netlist/cell_types.hpp"
 #include "simbench/netlist/connector_rules.hpp"
+#include "simbench/netlist/output_pins.hpp"
 #include "simbench/netlist/signal_order.hpp"
+#include "simbench/netlist/source_place.hpp"
 #include "simbench/netlist/yosys_json.hpp"
 
 namespace platform {
 namespace {
+
+// A constant bit as Yosys writes it.
+const char* constant_text(const Bit& bit) {
+  if (bit.kind == Bit::Kind::low) return "0";
+  return bit.kind == Bit::Kind::high ? "1" : "x";
+}
 
 // A module turned into a Netlist: its nets numbered, its pins and cells connected.
 class NetlistBuilder {
@@ -22,6 +30,7 @@ class NetlistBuilder {
   void take_initial_values();
   std::string net_name(Net net) const;
   Netlist& netlist() { return netlist_; }
+  const std::vector<TriStateBuffer>& tri_state_buffers() const { return buffers_; }
 
  private:
   // Yosys numbers its nets from 2 on, as it likes; ours count up from 2 in the order seen.
@@ -49,9 +58,12 @@ class NetlistBuilder {
   const Bit* driven_bit(const ModuleCell& cell, const char* port, std::string& error) const;
   bool connect_gate(const ModuleCell& cell, const GateForm& form, std::string& error);
   bool connect_flop(const ModuleCell& cell, FlipFlop flop, std::string& error);
+  bool connect_tri_state(const ModuleCell& cell, std::string& error);
+  bool connect_cell(const ModuleCell& cell, std::string& error);
 
   const Module& module_;
   Netlist netlist_;
+  std::vector<TriStateBuffer> buffers_;
   std::unordered_map<int64_t, Net> nets_;
 };
 
@@ -59,8 +71,15 @@ void NetlistBuilder::connect_pins(const std::vector<PinnedPort>& ports) {
   for (const PinnedPort& pinned : ports) {
     const Bit& bit = pinned.port->bits[0];
     if (pinned.input) {
-      // A constant, not a wire: nothing to read into.
-      if (bit.is_net()) netlist_.inputs.push_back({pinned.pin, net_of(bit)});
+      // A constant, not a wire: nothing to read into. Yosys makes one of an input that the
+      // design drives as well.
+      if (bit.is_net())
+        netlist_.inputs.push_back({pinned.pin, net_of(bit)});
+      else
+        netlist_.warnings.push_back(
+            "Hinweis: " + pin_named(pinned.pin, pinned.port->name) +
+            " ist ein Eingang, den der Entwurf zugleich treibt: Yosys legte ihn auf " +
+            constant_text(bit) + ", die Schaltung liest den Pin nicht");
     } else {
       const Net net = bit.kind == Bit::Kind::unknown ? kNoNet : net_of(bit);
       netlist_.outputs.push_back({pinned.pin, net, pinned.port->name});
@@ -128,19 +147,37 @@ bool NetlistBuilder::connect_flop(const ModuleCell& cell, FlipFlop flop, std::st
   return true;
 }
 
+bool NetlistBuilder::connect_tri_state(const ModuleCell& cell, std::string& error) {
+  const Bit* a = cell_bit(cell, "A", error);
+  const Bit* enable = a ? cell_bit(cell, "E", error) : nullptr;
+  const Bit* y = enable ? driven_bit(cell, "Y", error) : nullptr;
+  if (y == nullptr) return false;
+  buffers_.push_back({net_of(*a), net_of(*enable), net_of(*y), cell.source});
+  return true;
+}
+
+bool NetlistBuilder::connect_cell(const ModuleCell& cell, std::string& error) {
+  if (const auto gate = gate_of_type(cell.type)) return connect_gate(cell, *gate, error);
+  if (const auto flop = flop_of_type(cell.type)) return connect_flop(cell, *flop, error);
+  if (cell.type == kTriStateType) return connect_tri_state(cell, error);
+  if (is_latch_type(cell.type))
+    error =
+        "`always @*` ohne Wert in jedem Zweig speichert (Latch) – jedem Signal in jedem Zweig "
+        "einen Wert geben";
+  else
+    error = "Zellen vom Typ " + in_quotes(cell.type) +
+            " kennt die simulierte Bank nicht – nur Gatter und D-Flipflops, wie " + kSynthesisHint +
+            " sie macht";
+  return false;
+}
+
+// A refusal of a cell names where in the design it comes from, where Yosys says so.
 bool NetlistBuilder::connect_cells(std::string& error) {
-  for (const ModuleCell& cell : module_.cells) {
-    if (const auto gate = gate_of_type(cell.type)) {
-      if (!connect_gate(cell, *gate, error)) return false;
-    } else if (const auto flop = flop_of_type(cell.type)) {
-      if (!connect_flop(cell, *flop, error)) return false;
-    } else {
-      error = "Zellen vom Typ " + in_quotes(cell.type) +
-              " kennt die simulierte Bank nicht – nur Gatter und D-Flipflops, wie " +
-              kSynthesisHint + " sie macht";
+  for (const ModuleCell& cell : module_.cells)
+    if (!connect_cell(cell, error)) {
+      error = at_source_place(cell.source, error);
       return false;
     }
-  }
   return true;
 }
 
@@ -186,6 +223,8 @@ std::optional<Netlist> read_netlist(std::string_view json, const std::string& to
   builder.connect_pins(*pinned);
   if (!builder.connect_cells(error)) return std::nullopt;
   const NetNamer name_of = [&builder](Net net) { return builder.net_name(net); };
+  if (!settle_output_pins(builder.netlist(), builder.tri_state_buffers(), name_of, error))
+    return std::nullopt;
   if (!put_in_signal_order(builder.netlist(), name_of, error)) return std::nullopt;
   builder.take_initial_values();
   return std::move(builder.netlist());

@@ -3,7 +3,7 @@
 // and put in the order the simulated bench evaluates it in. Read in steps, as Yosys's own
 // frontends and passes go: the JSON into a module (yosys_json), its ports onto the pins
 // (connector_rules), its cells into gates and flip-flops (cell_types), the gates in order
-// (signal_order).
+// (signal_order), what drives each output pin (output_pins).
 #pragma once
 
 #include <cstdint>
@@ -58,8 +58,9 @@ struct PinInput {
 
 struct PinOutput {
   int pin;  // 1, 10..17
-  Net net;  // kNoNet: x or z, the design leaves the pin alone
+  Net net;  // kNoNet: nothing drives it (x, z, a net without a driver), the pin floats
   std::string port;
+  Net enable = kNoNet;  // a tri-state output's: while it is 0 the pin floats
 };
 
 struct Netlist {
@@ -70,6 +71,9 @@ struct Netlist {
   std::vector<PinOutput> outputs;
   std::vector<Gate> gates;  // each gate after the gates that drive its inputs
   std::vector<FlipFlop> flip_flops;
+  // What the bench does that the design may not mean (a pin that floats, an input the design
+  // drives itself): one German line each, "Hinweis: ...", for standard error at the start.
+  std::vector<std::string> warnings;
 };
 
 // The netlist of module `top` in `json`, or with `top` empty of the only module or the one
@@ -80,7 +84,7 @@ std::optional<Netlist> read_netlist(std::string_view json, const std::string& to
 
 // How to make a netlist that read_netlist takes, for the refusals and the help.
 inline constexpr const char* kSynthesisHint =
-    "yosys -p 'read_verilog DATEI.v; synth -auto-top -flatten; abc -g AND,OR,XOR,MUX; "
-    "opt_clean; write_json DATEI.json'";
+    "yosys -p 'read_verilog DATEI.v; synth -auto-top -flatten -run :fine; tribuf; "
+    "synth -run fine:; abc -g AND,OR,XOR,MUX; opt_clean; write_json DATEI.json'";
 
 }  // namespace platform

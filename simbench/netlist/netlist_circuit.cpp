@@ -96,7 +96,8 @@ CircuitOutputs NetlistCircuit::evaluate(const std::array<bool, kLastSignalPin + 
   }
   CircuitOutputs out;
   for (const PinOutput& output : netlist_->outputs) {
-    if (output.net == kNoNet) continue;
+    // A pin the circuit lets float: as if nothing were plugged in there.
+    if (output.net == kNoNet || (output.enable != kNoNet && net_[output.enable] == 0)) continue;
     const bool level = net_[output.net] != 0;
     if (connector::is_status_pin(output.pin))
       out.level[output.pin] = level;

@@ -11,20 +11,13 @@ namespace {
 // Each net driven at most once: by an input pin, a gate or a flip-flop.
 bool driven_once(const Netlist& netlist, const NetNamer& name_of, std::string& error) {
   std::vector<bool> driven(netlist.net_count, false);
-  auto drive = [&](Net net) {
+  for (Net net : driven_nets(netlist)) {
     if (driven[net]) {
       error = "das Netz " + in_quotes(name_of(net)) + " wird zweimal getrieben";
       return false;
     }
     driven[net] = true;
-    return true;
-  };
-  for (const PinInput& input : netlist.inputs)
-    if (!drive(input.net)) return false;
-  for (const Gate& gate : netlist.gates)
-    if (!drive(gate.y)) return false;
-  for (const FlipFlop& flop : netlist.flip_flops)
-    if (!drive(flop.q)) return false;
+  }
   return true;
 }
 
@@ -89,6 +82,17 @@ bool order_gates(std::vector<Gate>& gates, Net net_count, const NetNamer& name_o
 }
 
 }  // namespace
+
+std::vector<Net> driven_nets(const Netlist& netlist) {
+  std::vector<Net> nets;
+  for (const PinInput& input : netlist.inputs)
+    nets.push_back(input.net);
+  for (const Gate& gate : netlist.gates)
+    nets.push_back(gate.y);
+  for (const FlipFlop& flop : netlist.flip_flops)
+    nets.push_back(flop.q);
+  return nets;
+}
 
 bool put_in_signal_order(Netlist& netlist, const NetNamer& name_of, std::string& error) {
   return driven_once(netlist, name_of, error) &&

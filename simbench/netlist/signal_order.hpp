@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "simbench/netlist/netlist.hpp"
 
@@ -11,6 +12,9 @@ namespace platform {
 
 // A net's name as the design gives it, for the messages.
 using NetNamer = std::function<std::string(Net)>;
+
+// Every net an input pin, a gate or a flip-flop drives, once for each of its drivers.
+std::vector<Net> driven_nets(const Netlist& netlist);
 
 // Puts `netlist.gates` in signal order. False, with `error` one German line, for a net that an
 // input, a gate or a flip-flop drives twice, or for a loop of gates without a flip-flop.

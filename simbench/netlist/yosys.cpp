@@ -213,7 +213,10 @@ std::string synthesis_hint(std::string_view path) {
 std::string synthesis_script(const std::string& top) {
   std::string script = top.empty() ? "tee -q -a /dev/stdout hierarchy -auto-top; synth -auto-top"
                                    : "synth -top " + top;
-  return script + " -flatten; abc -g AND,OR,XOR,MUX; opt_clean";
+  // synth's fine steps would take a tri-state's enable away (its z is any value to them):
+  // tribuf before them keeps each as a $_TBUF_, which techmap, abc and opt_clean leave alone.
+  return script +
+         " -flatten -run :fine; tribuf; synth -run fine:; abc -g AND,OR,XOR,MUX; opt_clean";
 }
 
 bool synthesise_verilog(const std::string& path, const std::string& top, std::string& json,

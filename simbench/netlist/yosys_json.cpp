@@ -60,6 +60,10 @@ Module module_of(const json& module, std::string name) {
       read.type = cell.at("type").get<std::string>();
       for (const auto& [port, bits] : object_at(cell, "connections").items())
         read.connections.emplace(port, bits_of(bits));
+      const auto attributes = cell.find("attributes");
+      if (attributes != cell.end() && attributes->is_object() && attributes->contains("src") &&
+          attributes->at("src").is_string())
+        read.source = attributes->at("src").get<std::string>();
     }
   if (module.contains("netnames"))
     for (const auto& [net_name, net] : object_at(module, "netnames").items()) {

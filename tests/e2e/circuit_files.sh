@@ -36,13 +36,26 @@ check_run 1 "Diagnose: Pin 12 hängt auf 0" \
   "$kordane" --check --circuit "$examples/adder.v" --fault 12=0
 
 # The netlist as the manual page has the user write it, then checked where no Yosys is.
-(cd "$E2E_DIR" && yosys -q -p "read_verilog $examples/adder.v; synth -auto-top -flatten; \
-abc -g AND,OR,XOR,MUX; opt_clean; write_json adder.json") || fail "yosys wrote no netlist"
+(cd "$E2E_DIR" && yosys -q -p "read_verilog $examples/adder.v; synth -auto-top -flatten -run :fine; \
+tribuf; synth -run fine:; abc -g AND,OR,XOR,MUX; opt_clean; write_json adder.json") || fail "yosys wrote no netlist"
 check_run 0 "Prüfung: 512 Aufgaben, 512 richtig (100 %)" \
   env PATH=/nonexistent "$kordane" --check --circuit "$E2E_DIR/adder.json"
 check_run 2 "kordane: '$examples/adder.v' ist Verilog und braucht Yosys (Paket yosys), das hier \
 fehlt – oder eine Netzliste, die Yosys anderswo schrieb: --circuit DATEI.json" \
   env PATH=/nonexistent "$kordane" --check --circuit "$examples/adder.v"
+
+# The pins a design leaves floating are said on standard error at the start, a line each.
+cat >"$E2E_DIR/halb.v" <<'EOF'
+module halb(input p01_aus, input p02_a, input p03_b, output p15_s1, output p12_s4);
+  assign p15_s1 = p01_aus ? 1'bz : p02_a ^ p03_b;
+endmodule
+EOF
+said=$("$kordane" --check --circuit "$E2E_DIR/halb.v" 2>&1 >/dev/null) || true
+for line in "kordane: Hinweis: Pin 12 (p12_s4) wird von nichts getrieben und bleibt offen (liest 1)" \
+  "kordane: Hinweis: Pin 15 (p15_s1) ist ein Tri-State-Ausgang: ohne Freigabe bleibt er offen \
+(liest 1)"; do
+  grep -qxF -- "$line" <<<"$said" || fail "kordane did not say '$line': $said"
+done
 
 # tavrin's adder test on the workbench design: 7 + 5 = 12.
 e2e_start 80 25 "$tavrin" --circuit "$examples/workbench.v"

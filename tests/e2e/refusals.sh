@@ -84,7 +84,7 @@ if command -v yosys >/dev/null; then
     "$prog" --circuit "$tmp/two.v"
   printf 'module latch(input p01_en, input p02_d, output reg p10_q);\n' >"$tmp/latch.v"
   printf '  always @* if (p01_en) p10_q = p02_d;\nendmodule\n' >>"$tmp/latch.v"
-  on_terminal "a latch" "Zellen vom Typ '\$_DLATCH_P_' kennt die simulierte Bank nicht" \
+  on_terminal "a latch" "latch.v, Zeile 2: \`always @*\` ohne Wert in jedem Zweig speichert (Latch)" \
     "$prog" --circuit "$tmp/latch.v"
   printf 'module loop(input p02_a, output p10_y);\n  wire x = ~(x & p02_a);\n' >"$tmp/loop.v"
   printf '  assign p10_y = x;\nendmodule\n' >>"$tmp/loop.v"

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "simbench/netlist/yosys.hpp"
 #include "simbench/sim_bench.hpp"
@@ -324,6 +325,21 @@ TEST_F(CircuitFile, VerilogThatYosysRefusesOrCannotPlaceIsOneLine) {
   const std::string bus = write("bus.v",
                                 "module bus(input [3:0] p02_a, output p10_y);\n"
                                 "  assign p10_y = ^p02_a;\nendmodule\n");
+  const std::string latch = write("latch.v",
+                                  "module latch(input p02_a, input p03_e, output reg p10_y);\n"
+                                  "  always @*\n"
+                                  "    if (!p03_e)\n"
+                                  "      p10_y = p02_a;\nendmodule\n");
+  const std::string tri_bus = write("tri-bus.v",
+                                    "module tri_bus(input p02_a, input p03_b, input p04_e,\n"
+                                    "               output p10_y);\n"
+                                    "  assign p10_y = p04_e ? p02_a : 1'bz;\n"
+                                    "  assign p10_y = p04_e ? 1'bz : p03_b;\nendmodule\n");
+  const std::string tri_logic = write("tri-logic.v",
+                                      "module tri_logic(input p02_a, input p03_b, input p04_e,\n"
+                                      "                 output p10_y);\n"
+                                      "  wire t = p04_e ? p02_a : 1'bz;\n"
+                                      "  assign p10_y = t & p03_b;\nendmodule\n");
   const struct {
     std::string path, top, message;
   } cases[] = {
@@ -331,6 +347,17 @@ TEST_F(CircuitFile, VerilogThatYosysRefusesOrCannotPlaceIsOneLine) {
       {two, "", "'" + two + "' hat mehrere Module, die keines benutzt ("},
       {two, "three", "Yosys kann '" + two + "' nicht übersetzen: ERROR: Module `three' not found"},
       {bus, "", "Schaltung '" + bus + "': Port 'p02_a' ist 4 Bit breit"},
+      {latch, "",
+       "Schaltung '" + latch + "': " + latch +
+           ", Zeile 2: `always @*` ohne Wert in jedem Zweig speichert (Latch) – jedem Signal in "
+           "jedem Zweig einen Wert geben"},
+      {tri_bus, "",
+       "Schaltung '" + tri_bus + "': " + tri_bus +
+           ", Zeile 3: das Netz 'p10_y' hat mehrere Treiber, darunter einen Tri-State-Treiber "
+           "(ein Bus)"},
+      {tri_logic, "",
+       "Schaltung '" + tri_logic + "': " + tri_logic +
+           ", Zeile 3: der Tri-State-Treiber am Netz 't' treibt Logik"},
       {folder_ + "/none.v", "",
        "kann die Schaltung '" + folder_ +
            "/none.v' nicht lesen: Datei oder Verzeichnis nicht "
@@ -346,6 +373,82 @@ TEST_F(CircuitFile, VerilogThatYosysRefusesOrCannotPlaceIsOneLine) {
   }
   std::string error;
   EXPECT_TRUE(load_circuit_file(two, "two", error)) << error;
+}
+
+TEST_F(CircuitFile, AnAdderWhoseAnswerFloatsWhilePinOneIsHigh) {
+  require_yosys();
+  const std::string design =
+      write("tri-adder.v",
+            "module tri_adder(input p01_aus,\n"
+            "    input p02_a0, input p03_a1, input p04_a2, input p05_a3,\n"
+            "    input p06_b0, input p07_b1, input p08_b2, input p09_b3,\n"
+            "    output p15_s1, output p13_s2, output p12_s4, output p10_s8, output p11_s16);\n"
+            "  wire [3:0] a = {p05_a3, p04_a2, p03_a1, p02_a0};\n"
+            "  wire [3:0] b = {p09_b3, p08_b2, p07_b1, p06_b0};\n"
+            "  wire [4:0] sum = a + b;\n"
+            "  assign {p11_s16, p10_s8, p12_s4, p13_s2, p15_s1} = p01_aus ? 5'bz : sum;\n"
+            "endmodule\n");
+  std::string error;
+  const auto netlist = load_circuit_file(design, "", error);
+  ASSERT_TRUE(netlist) << error;
+  std::vector<std::string> floating;
+  for (const char* pin :
+       {"10 (p10_s8)", "11 (p11_s16)", "12 (p12_s4)", "13 (p13_s2)", "15 (p15_s1)"})
+    floating.push_back(std::string("Hinweis: Pin ") + pin +
+                       " ist ein Tri-State-Ausgang: ohne Freigabe bleibt er offen (liest 1)");
+  EXPECT_EQ(netlist->warnings, floating);
+  SimBench bench(Circuit::none, frozen_clock);
+  bench.plug_in(netlist);
+  constexpr int kAnswerPins[] = {15, 13, 12, 10, 11};  // 1, 2, 4, 8, 16
+  int wrong = 0;
+  for (const bool pin1_high : {true, false}) {
+    bench.write(Reg::control, pin1_high ? 0x04 : 0x05);
+    for (unsigned data = 0; data < 256; ++data) {
+      bench.write(Reg::data, static_cast<uint8_t>(data));
+      const unsigned sum = (data & 0xF) + (data >> 4);
+      for (int bit = 0; bit < 5; ++bit) {
+        const bool expected = pin1_high || ((sum >> bit) & 1);  // floating: reads high
+        if (bench.pin_level(kAnswerPins[bit]) != expected && ++wrong < 5)
+          ADD_FAILURE() << "pin 1 " << (pin1_high ? "high" : "low") << ", data 0x" << std::hex
+                        << data << std::dec << ": pin " << kAnswerPins[bit];
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(CircuitFile, SaysWhatTheBenchMakesOfPinsTheDesignLeavesOrDrivesTwice) {
+  require_yosys();
+  const struct {
+    const char* what;
+    const char* design;
+    const char* warning;
+  } cases[] = {
+      {"an output nothing drives",
+       "module offen(input p02_a, output p10_y, output p12_s4);\n"
+       "  assign p10_y = ~p02_a;\nendmodule\n",
+       "Hinweis: Pin 12 (p12_s4) wird von nichts getrieben und bleibt offen (liest 1)"},
+      // Yosys resolves the two drivers of p10_y by tying the input to the constant.
+      {"an output driven by an input and a constant",
+       "module doppelt(input p02_a, output p10_y);\n"
+       "  assign p10_y = p02_a;\n  assign p10_y = 1'b0;\nendmodule\n",
+       "Hinweis: Pin 2 (p02_a) ist ein Eingang, den der Entwurf zugleich treibt: Yosys legte "
+       "ihn auf 0, die Schaltung liest den Pin nicht"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    const auto netlist = load_circuit_file(write("entwurf.v", c.design), "", error);
+    ASSERT_TRUE(netlist) << error;
+    EXPECT_EQ(netlist->warnings, std::vector<std::string>{c.warning});
+  }
+  // The examples mean every pin they drive.
+  for (const char* example : {"adder.v", "adder-bcd.v", "workbench.v", "counter.v"}) {
+    std::string error;
+    const auto netlist = load_circuit_file(kExamples + example, "", error);
+    ASSERT_TRUE(netlist) << error;
+    EXPECT_EQ(netlist->warnings, std::vector<std::string>{}) << example;
+  }
 }
 
 TEST_F(CircuitFile, TheBenchSaysWhatIsPluggedIn) {

@@ -28,8 +28,13 @@ std::string port(const std::string& name, const std::string& direction, const st
   return "\"" + name + R"(": {"direction": ")" + direction + R"(", "bits": [)" + bits + "]}";
 }
 
-std::string cell(const std::string& name, const std::string& type, const std::string& connections) {
-  return "\"" + name + R"(": {"type": ")" + type + R"(", "connections": {)" + connections + "}}";
+// `source`: Yosys's src attribute, where in the design the cell comes from; empty for none.
+std::string cell(const std::string& name, const std::string& type, const std::string& connections,
+                 const std::string& source = "") {
+  const std::string attributes =
+      source.empty() ? "" : R"(, "attributes": {"src": ")" + source + "\"}";
+  return "\"" + name + R"(": {"type": ")" + type + R"(", "connections": {)" + connections + "}" +
+         attributes + "}";
 }
 
 struct Refusal {
@@ -69,18 +74,54 @@ TEST(Netlist, RefusesWhatTheBenchCannotEvaluateInOneLine) {
       {"a status pin read and driven",
        module_json(port("p10_in", "input", "2") + "," + port("p10_out", "output", "2")), "",
        "Pin 10 wird von 'p10_out' getrieben und zugleich gelesen"},
-      {"a cell not synthesised",
-       module_json(a + "," + y, cell("add", "$add", R"("A": [2], "B": [2], "Y": [3])")), "",
-       "Zellen vom Typ '$add' kennt die simulierte Bank nicht – nur Gatter und D-Flipflops, "
-       "wie yosys -p 'read_verilog DATEI.v; synth -auto-top -flatten;"},
-      {"a latch",
-       module_json(a + "," + y, cell("l", "$_DLATCH_P_", R"("E": [2], "D": [2], "Q": [3])")), "",
-       "Zellen vom Typ '$_DLATCH_P_' kennt die simulierte Bank nicht"},
+      {"a cell not synthesised, at the first of its places",
+       module_json(a + "," + y, cell("add", "$add", R"("A": [2], "B": [2], "Y": [3])",
+                                     "addierer.v:12.10-12.15|teil.v:3.1-3.9")),
+       "",
+       "addierer.v, Zeile 12: Zellen vom Typ '$add' kennt die simulierte Bank nicht – nur Gatter "
+       "und D-Flipflops, wie yosys -p 'read_verilog DATEI.v; synth -auto-top -flatten -run :fine; "
+       "tribuf;"},
+      {"a latch, with the reason",
+       module_json(a + "," + y, cell("l", "$_DLATCH_N_", R"("E": [2], "D": [2], "Q": [3])",
+                                     "addierer.v:7.3-9.21")),
+       "",
+       "addierer.v, Zeile 7: `always @*` ohne Wert in jedem Zweig speichert (Latch) – jedem "
+       "Signal in jedem Zweig einen Wert geben"},
+      {"a latch of another form, without a place",
+       module_json(a + "," + y,
+                   cell("l", "$_DLATCH_PP0_", R"("E": [2], "D": [2], "R": [2], "Q": [3])")),
+       "", "`always @*` ohne Wert in jedem Zweig speichert (Latch)"},
       {"a module not flattened", module_json(a + "," + y, cell("u", "fa", R"("a": [2])")), "",
        "Zellen vom Typ 'fa' kennt"},
       {"a gate without its input",
-       module_json(a + "," + y, cell("g", "$_AND_", R"("A": [2], "Y": [3])")), "",
-       "die Zelle 'g' ($_AND_) hat keinen Anschluss B mit einem Bit"},
+       module_json(a + "," + y, cell("g", "$_AND_", R"("A": [2], "Y": [3])", "x.v:4.8-4.20")), "",
+       "x.v, Zeile 4: die Zelle 'g' ($_AND_) hat keinen Anschluss B mit einem Bit"},
+      {"a tri-state buffer without its enable",
+       module_json(a + "," + y, cell("t", "$_TBUF_", R"("A": [2], "Y": [3])")), "",
+       "die Zelle 't' ($_TBUF_) hat keinen Anschluss E mit einem Bit"},
+      {"a bus of tri-state buffers",
+       module_json(a + "," + y,
+                   cell("t1", "$_TBUF_", R"("A": [2], "E": [2], "Y": [3])", "bus.v:2.18-2.38") +
+                       "," + cell("t2", "$_TBUF_", R"("A": [2], "E": [4], "Y": [3])"),
+                   R"("p10_y": {"bits": [3]})"),
+       "",
+       "bus.v, Zeile 2: das Netz 'p10_y' hat mehrere Treiber, darunter einen Tri-State-Treiber "
+       "(ein Bus) – die simulierte Bank nimmt einen Tri-State-Treiber nur allein vor einem "
+       "Ausgang"},
+      {"a tri-state buffer beside a gate on one net",
+       module_json(a + "," + y,
+                   cell("t", "$_TBUF_", R"("A": [2], "E": [2], "Y": [3])") + "," +
+                       cell("n", "$_NOT_", R"("A": [2], "Y": [3])"),
+                   R"("p10_y": {"bits": [3]})"),
+       "", "das Netz 'p10_y' hat mehrere Treiber, darunter einen Tri-State-Treiber (ein Bus)"},
+      {"a tri-state buffer that logic reads",
+       module_json(a + "," + y,
+                   cell("t", "$_TBUF_", R"("A": [2], "E": [2], "Y": [4])", "innen.v:2.12-2.32") +
+                       "," + cell("n", "$_NOT_", R"("A": [4], "Y": [3])"),
+                   R"("t": {"bits": [4]})"),
+       "",
+       "innen.v, Zeile 2: der Tri-State-Treiber am Netz 't' treibt Logik – die simulierte Bank "
+       "nimmt einen Tri-State-Treiber nur allein vor einem Ausgang"},
       {"two gates on one net",
        module_json(a + "," + y,
                    cell("g1", "$_NOT_", R"("A": [2], "Y": [3])") + "," +
@@ -122,10 +163,66 @@ struct PluggedBench {
     std::string error;
     auto netlist = read_netlist(json, top, error);
     EXPECT_TRUE(netlist) << error;
-    if (netlist) bench.plug_in(std::make_shared<const Netlist>(std::move(*netlist)));
+    if (!netlist) return;
+    warnings = netlist->warnings;
+    bench.plug_in(std::make_shared<const Netlist>(std::move(*netlist)));
   }
   SimBench bench{Circuit::adder, frozen_clock};
+  std::vector<std::string> warnings;
 };
+
+TEST(Netlist, ATriStateOutputFloatsWhileNotEnabled) {
+  // a on pin 2 through buffers enabled by pin 3 to status pin 10 and control line 14.
+  const std::string ports = port("p02_a", "input", "2") + "," + port("p03_en", "input", "3") + "," +
+                            port("p10_y", "output", "4") + "," + port("p14_y", "output", "5");
+  const std::string cells = cell("t1", "$_TBUF_", R"("A": [2], "E": [3], "Y": [4])") + "," +
+                            cell("t2", "$_TBUF_", R"("A": [2], "E": [3], "Y": [5])");
+  PluggedBench plugged(module_json(ports, cells));
+  SimBench& bench = plugged.bench;
+  EXPECT_EQ(plugged.warnings,
+            (std::vector<std::string>{
+                "Hinweis: Pin 10 (p10_y) ist ein Tri-State-Ausgang: ohne Freigabe bleibt er "
+                "offen (liest 1)",
+                "Hinweis: Pin 14 (p14_y) ist ein Tri-State-Ausgang: ohne Freigabe bleibt er "
+                "offen (hat den Pegel des PCs)"}));
+  bench.write(Reg::control, 0x04);  // pin 14 released by the PC: high
+  bench.write(Reg::data, 0x02);     // enabled, a = 0: driven low, pulled low
+  EXPECT_FALSE(bench.pin_level(10));
+  EXPECT_FALSE(bench.pin_level(14));
+  bench.write(Reg::data, 0x03);  // enabled, a = 1
+  EXPECT_TRUE(bench.pin_level(10));
+  EXPECT_TRUE(bench.pin_level(14));
+  bench.write(Reg::data, 0x00);  // not enabled, a = 0: both float
+  EXPECT_TRUE(bench.pin_level(10));
+  EXPECT_TRUE(bench.pin_level(14));
+  bench.write(Reg::control, 0x04 | 0x02);  // the PC pulls pin 14 low
+  EXPECT_FALSE(bench.pin_level(14));
+}
+
+TEST(Netlist, SaysWhichPinsFloatAndWhichInputsTheDesignDrives) {
+  // Pin 3 an input Yosys tied to 0 (the design drives it too); pins 10, 11 and 16 outputs
+  // nothing drives: x, a net without a driver, z; pin 12 driven by pin 2.
+  const std::string ports = port("p02_a", "input", "2") + "," + port("p03_b", "input", R"("0")") +
+                            "," + port("p10_x", "output", R"("x")") + "," +
+                            port("p11_none", "output", "7") + "," + port("p12_y", "output", "2") +
+                            "," + port("p16_z", "output", R"("z")");
+  PluggedBench plugged(module_json(ports));
+  EXPECT_EQ(plugged.warnings,
+            (std::vector<std::string>{
+                "Hinweis: Pin 3 (p03_b) ist ein Eingang, den der Entwurf zugleich treibt: Yosys "
+                "legte ihn auf 0, die Schaltung liest den Pin nicht",
+                "Hinweis: Pin 10 (p10_x) wird von nichts getrieben und bleibt offen (liest 1)",
+                "Hinweis: Pin 11 (p11_none) wird von nichts getrieben und bleibt offen (liest 1)",
+                "Hinweis: Pin 16 (p16_z) wird von nichts getrieben und bleibt offen (hat den "
+                "Pegel des PCs)"}));
+  SimBench& bench = plugged.bench;
+  bench.write(Reg::control, 0x04);
+  bench.write(Reg::data, 0x00);
+  EXPECT_TRUE(bench.pin_level(10));
+  EXPECT_TRUE(bench.pin_level(11));  // floating, not a 0 read off a net that nothing sets
+  EXPECT_FALSE(bench.pin_level(12));
+  EXPECT_TRUE(bench.pin_level(16));
+}
 
 TEST(Netlist, GatesAnswerOnTheStatusPinsAndOpenCollectorOnTheControlPins) {
   // Inputs a, b, s on pins 2, 3, 4; each gate's output on a pin of its own; pin 14 pulled
