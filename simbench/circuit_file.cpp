@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <vector>
 
 #include "platform/os/os_error.hpp"
 #include "platform/os/read_file.hpp"
@@ -57,13 +58,14 @@ std::shared_ptr<const Netlist> load_circuit_file(const std::string& path, const 
   const UniqueFd fd = open_design(path, error);
   if (!fd) return nullptr;
   std::string json;
+  std::vector<std::string> notes;
   if (is_netlist(path)) {
     if (const int err = read_to_end(fd.get(), json, kMaxNetlistBytes); err != 0) {
       error = "kann die Schaltung '" + path + "' nicht lesen: " +
               (err == EFBIG ? std::string("größer als 64 MiB") : os_error_text(err));
       return nullptr;
     }
-  } else if (!synthesise_verilog(path, top, json, error)) {
+  } else if (!synthesise_verilog(path, top, json, notes, error)) {
     return nullptr;
   }
   auto netlist = read_netlist(json, top, error);
@@ -75,6 +77,7 @@ std::shared_ptr<const Netlist> load_circuit_file(const std::string& path, const 
     return nullptr;
   }
   netlist->file = path;
+  netlist->warnings.insert(netlist->warnings.begin(), notes.begin(), notes.end());
   return std::make_shared<const Netlist>(std::move(*netlist));
 }
 

@@ -24,7 +24,7 @@ struct OpenedPort {
   std::unique_ptr<PortBackend> backend;
   uint16_t base = 0;
   BiosPorts bios;
-  std::string warning;  // one line for standard error at start, or empty
+  std::string warning;  // lines for standard error at start, parted by "\n", or empty
 };
 
 // What opening a backend may need besides the choice.

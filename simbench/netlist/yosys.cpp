@@ -220,7 +220,8 @@ std::string synthesis_script(const std::string& top) {
 }
 
 bool synthesise_verilog(const std::string& path, const std::string& top, std::string& json,
-                        std::string& error, std::chrono::seconds limit) {
+                        std::vector<std::string>& notes, std::string& error,
+                        std::chrono::seconds limit) {
   // Held until the folders are gone: a signal passed on takes its course only then.
   const HeldSignals signals;
   WorkFolder folder;
@@ -269,6 +270,10 @@ bool synthesise_verilog(const std::string& path, const std::string& top, std::st
             ") – --top NAME wählt eines";
     return false;
   }
+  for (const std::string& net : conflicting_drivers(read_log(folder.file("errors"))))
+    notes.push_back("Hinweis: " + in_quotes(net) +
+                    " hat im Entwurf mehrere Treiber; Yosys behielt einen davon, die anderen "
+                    "fallen weg – jedes Signal nur einmal zuweisen");
   if (const int err = read_file(folder.file("netlist.json"), json); err != 0) {
     error = "kann die Netzliste, die Yosys aus " + in_quotes(path) +
             " schrieb, nicht lesen: " + os_error_text(err);

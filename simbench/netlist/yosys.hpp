@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -24,7 +25,10 @@ inline constexpr std::chrono::seconds kYosysTimeLimit{30};
 // slow, a form this Yosys cannot read, its first error line (with the file and line), or
 // several modules that could each be the top and no `top`. A signal that would end the program
 // meanwhile ends Yosys, clears its folder and then ends the program.
+// `notes` gets a German line for each of Yosys's warnings that changes what the bench does: a
+// net that several cells drive, of which Yosys kept one.
 bool synthesise_verilog(const std::string& path, const std::string& top, std::string& json,
-                        std::string& error, std::chrono::seconds limit = kYosysTimeLimit);
+                        std::vector<std::string>& notes, std::string& error,
+                        std::chrono::seconds limit = kYosysTimeLimit);
 
 }  // namespace platform

@@ -189,4 +189,21 @@ std::string rival_tops(std::string_view log) {
   return rivals.empty() ? "" : top + rivals;
 }
 
+std::vector<std::string> conflicting_drivers(std::string_view errors) {
+  constexpr std::string_view kWarning = "Warning: multiple conflicting drivers for ";
+  std::vector<std::string> nets;
+  Lines lines(errors);
+  std::string_view line;
+  while (lines.next(line)) {
+    if (!line.starts_with(kWarning)) continue;
+    std::string_view net = line.substr(kWarning.size());
+    if (net.ends_with(':')) net.remove_suffix(1);
+    // "module.\name": the module's name, then the net's with Yosys's mark of a user's name.
+    if (const auto dot = net.find('.'); dot != std::string_view::npos) net.remove_prefix(dot + 1);
+    if (net.starts_with('\\')) net.remove_prefix(1);
+    if (!net.empty()) nets.emplace_back(net);
+  }
+  return nets;
+}
+
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -30,5 +31,9 @@ std::string version_in(std::string_view version_output);
 // should not make for the user. Their names after the top's ("adder, subtractor"), or "" when
 // there are none.
 std::string rival_tops(std::string_view log);
+
+// The nets Yosys found driven by several cells and tied to one of them ("Warning: multiple
+// conflicting drivers for adder.\p10_y:"), by their names in the design, in the order found.
+std::vector<std::string> conflicting_drivers(std::string_view errors);
 
 }  // namespace platform

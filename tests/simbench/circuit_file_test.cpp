@@ -298,7 +298,8 @@ TEST_F(CircuitFile, YosysPastItsTimeEndsWithItsGroupAndFolder) {
   setenv("TMPDIR", tmp.c_str(), 1);
   std::string json;
   std::string error;
-  EXPECT_FALSE(synthesise_verilog(design, "", json, error, std::chrono::seconds(1)));
+  std::vector<std::string> notes;
+  EXPECT_FALSE(synthesise_verilog(design, "", json, notes, error, std::chrono::seconds(1)));
   setenv("PATH", path.c_str(), 1);
   unsetenv("TMPDIR");
   EXPECT_EQ(error, "Yosys hat die Schaltung '" + design +
@@ -434,6 +435,12 @@ TEST_F(CircuitFile, SaysWhatTheBenchMakesOfPinsTheDesignLeavesOrDrivesTwice) {
        "  assign p10_y = p02_a;\n  assign p10_y = 1'b0;\nendmodule\n",
        "Hinweis: Pin 2 (p02_a) ist ein Eingang, den der Entwurf zugleich treibt: Yosys legte "
        "ihn auf 0, die Schaltung liest den Pin nicht"},
+      // Two gates on one output: Yosys keeps one and says so only in its warnings.
+      {"an output driven by two gates",
+       "module doppelt(input p02_a, input p03_b, output p10_y);\n"
+       "  assign p10_y = p02_a & p03_b;\n  assign p10_y = p02_a | p03_b;\nendmodule\n",
+       "Hinweis: 'p10_y' hat im Entwurf mehrere Treiber; Yosys behielt einen davon, die anderen "
+       "fallen weg – jedes Signal nur einmal zuweisen"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -128,6 +128,17 @@ TEST(YosysLog, FormsOfTheLanguageThisYosysCannotRead) {
     EXPECT_EQ(unreadable_form_remedy(c.line), c.remedy) << c.line;
 }
 
+// As Yosys 0.23 writes them on standard error, with -q too.
+TEST(YosysLog, TheNetsWithConflictingDrivers) {
+  EXPECT_EQ(conflicting_drivers("Warning: multiple conflicting drivers for doppelt.\\p10_y:\n"
+                                "    port Y[0] of cell $and$d.v:2$1 ($and)\n"
+                                "    port Y[0] of cell $or$d.v:3$2 ($or)\n"
+                                "Warning: multiple conflicting drivers for doppelt.\\sum [2]:\n"
+                                "Warning: Wire doppelt.\\x is used but has no driver.\n"),
+            (std::vector<std::string>{"p10_y", "sum [2]"}));
+  EXPECT_EQ(conflicting_drivers(""), std::vector<std::string>{});
+}
+
 TEST(YosysLog, TheVersionFromYosysV) {
   EXPECT_EQ(version_in("Yosys 0.23 (git sha1 7ce5011c24b)\n"), "Yosys 0.23");
   EXPECT_EQ(version_in("Yosys 0.40+1\n"), "Yosys 0.40+1");
