@@ -54,12 +54,14 @@ fuzz:
 	mkdir -p build-fuzz/netlist-corpus
 	# The example designs' netlists to start from, where Yosys is there to write them.
 	-command -v yosys >/dev/null && for design in examples/circuits/*.v; do \
-	  yosys -q -p 'synth -auto-top -flatten; abc -g AND,OR,XOR,MUX; opt_clean' \
+	  yosys -q -p 'synth -auto-top -flatten -run :fine; tribuf; synth -run fine:; abc -g AND,OR,XOR,MUX; opt_clean' \
 	    -o build-fuzz/netlist-corpus/$$(basename $$design .v).json $$design; done
 	clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. bench/fuzz_netlist.cpp \
 	  simbench/netlist/yosys_json.cpp simbench/netlist/connector_rules.cpp \
 	  simbench/netlist/cell_types.cpp simbench/netlist/signal_order.cpp \
-	  simbench/netlist/netlist.cpp simbench/netlist/netlist_circuit.cpp -o build-fuzz/fuzz_netlist
+	  simbench/netlist/netlist.cpp simbench/netlist/netlist_circuit.cpp \
+	  simbench/netlist/output_pins.cpp simbench/netlist/source_place.cpp \
+	  simbench/netlist/synthesis.cpp -o build-fuzz/fuzz_netlist
 	./build-fuzz/fuzz_netlist -max_total_time=$(FUZZ_SECONDS) build-fuzz/netlist-corpus
 
 format:

@@ -68,11 +68,8 @@ std::shared_ptr<const Netlist> load_circuit_file(const std::string& path, const 
   } else if (!synthesise_verilog(path, top, json, notes, error)) {
     return nullptr;
   }
-  auto netlist = read_netlist(json, top, error);
+  auto netlist = read_netlist(json, top, error, path);
   if (!netlist) {
-    // The netlist's refusals give the command for a .v design; a .sv one needs another reader.
-    if (const auto hint = error.find(kSynthesisHint); hint != std::string::npos)
-      error.replace(hint, std::string_view(kSynthesisHint).size(), synthesis_hint(path));
     error = "Schaltung '" + path + "': " + error;
     return nullptr;
   }

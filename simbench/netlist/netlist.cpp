@@ -9,6 +9,7 @@
 #include "simbench/netlist/output_pins.hpp"
 #include "simbench/netlist/signal_order.hpp"
 #include "simbench/netlist/source_place.hpp"
+#include "simbench/netlist/synthesis.hpp"
 #include "simbench/netlist/yosys_json.hpp"
 
 namespace platform {
@@ -23,7 +24,9 @@ const char* constant_text(const Bit& bit) {
 // A module turned into a Netlist: its nets numbered, its pins and cells connected.
 class NetlistBuilder {
  public:
-  explicit NetlistBuilder(const Module& module) : module_(module) { netlist_.module = module.name; }
+  NetlistBuilder(const Module& module, std::string_view design) : module_(module), design_(design) {
+    netlist_.module = module.name;
+  }
 
   void connect_pins(const std::vector<PinnedPort>& ports);
   bool connect_cells(std::string& error);
@@ -62,6 +65,7 @@ class NetlistBuilder {
   bool connect_cell(const ModuleCell& cell, std::string& error);
 
   const Module& module_;
+  std::string_view design_;  // the file the netlist was made from, for the refusals' command
   Netlist netlist_;
   std::vector<TriStateBuffer> buffers_;
   std::unordered_map<int64_t, Net> nets_;
@@ -166,8 +170,8 @@ bool NetlistBuilder::connect_cell(const ModuleCell& cell, std::string& error) {
         "einen Wert geben";
   else
     error = "Zellen vom Typ " + in_quotes(cell.type) +
-            " kennt die simulierte Bank nicht – nur Gatter und D-Flipflops, wie " + kSynthesisHint +
-            " sie macht";
+            " kennt die simulierte Bank nicht – nur Gatter und D-Flipflops, wie " +
+            synthesis_hint(design_) + " sie macht";
   return false;
 }
 
@@ -214,12 +218,12 @@ std::string NetlistBuilder::net_name(Net net) const {
 }  // namespace
 
 std::optional<Netlist> read_netlist(std::string_view json, const std::string& top,
-                                    std::string& error) {
+                                    std::string& error, std::string_view design) {
   const auto module = read_yosys_json(json, top, error);
   if (!module) return std::nullopt;
   const auto pinned = pin_ports(*module, error);
   if (!pinned) return std::nullopt;
-  NetlistBuilder builder(*module);
+  NetlistBuilder builder(*module, design);
   builder.connect_pins(*pinned);
   if (!builder.connect_cells(error)) return std::nullopt;
   const NetNamer name_of = [&builder](Net net) { return builder.net_name(net); };

@@ -78,13 +78,9 @@ struct Netlist {
 
 // The netlist of module `top` in `json`, or with `top` empty of the only module or the one
 // Yosys marked as the top. nullopt, with `error` one German line, for anything the bench
-// cannot evaluate or the connector cannot take.
+// cannot evaluate or the connector cannot take. `design` is the file the netlist was made
+// from, if any, so that a refusal gives the command that makes one from such a file.
 std::optional<Netlist> read_netlist(std::string_view json, const std::string& top,
-                                    std::string& error);
-
-// How to make a netlist that read_netlist takes, for the refusals and the help.
-inline constexpr const char* kSynthesisHint =
-    "yosys -p 'read_verilog DATEI.v; synth -auto-top -flatten -run :fine; tribuf; "
-    "synth -run fine:; abc -g AND,OR,XOR,MUX; opt_clean; write_json DATEI.json'";
+                                    std::string& error, std::string_view design = {});
 
 }  // namespace platform

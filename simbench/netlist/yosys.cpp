@@ -15,6 +15,7 @@
 #include "platform/os/read_file.hpp"
 #include "platform/os/unique_fd.hpp"
 #include "simbench/netlist/netlist.hpp"
+#include "simbench/netlist/synthesis.hpp"
 #include "simbench/netlist/yosys_log.hpp"
 
 extern char** environ;
@@ -200,24 +201,6 @@ std::string translation_failure(const std::string& path, const std::string& desi
 }
 
 }  // namespace
-
-std::string synthesis_hint(std::string_view path) {
-  std::string hint = kSynthesisHint;
-  if (path.ends_with(".sv")) {
-    constexpr std::string_view kReader = "read_verilog DATEI.v";
-    hint.replace(hint.find(kReader), kReader.size(), "read_verilog -sv DATEI.sv");
-  }
-  return hint;
-}
-
-std::string synthesis_script(const std::string& top) {
-  std::string script = top.empty() ? "tee -q -a /dev/stdout hierarchy -auto-top; synth -auto-top"
-                                   : "synth -top " + top;
-  // synth's fine steps would take a tri-state's enable away (its z is any value to them):
-  // tribuf before them keeps each as a $_TBUF_, which techmap, abc and opt_clean leave alone.
-  return script +
-         " -flatten -run :fine; tribuf; synth -run fine:; abc -g AND,OR,XOR,MUX; opt_clean";
-}
 
 bool synthesise_verilog(const std::string& path, const std::string& top, std::string& json,
                         std::vector<std::string>& notes, std::string& error,

@@ -10,13 +10,6 @@
 
 namespace platform {
 
-// The script after the design is read; `top` empty: Yosys finds the top module itself.
-std::string synthesis_script(const std::string& top);
-
-// The command that makes the netlist of a design like `path` where Yosys is, as the refusals
-// and the manual page give it: kSynthesisHint, with SystemVerilog's reader for a .sv file.
-std::string synthesis_hint(std::string_view path);
-
 // How long Yosys may take for a design: far more than a student's circuit needs.
 inline constexpr std::chrono::seconds kYosysTimeLimit{30};
 

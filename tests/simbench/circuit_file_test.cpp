@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "simbench/netlist/synthesis.hpp"
 #include "simbench/netlist/yosys.hpp"
 #include "simbench/sim_bench.hpp"
 #include "tests/support/commands.hpp"
