@@ -88,7 +88,8 @@ SimBench::Levels SimBench::circuit_levels(uint64_t now_us) {
     if (place.reg == Reg::control) pc.pin[pin] = bit(control_latch_ ^ kControlInverted, place.bit);
   }
 
-  // The circuit's inputs: what the PC and the faults put on the other end of each wire.
+  // The circuit's inputs: what the PC and the faults put on the other end of each wire. A hold
+  // or an oscillation drives the connector's end, even of a status line, as the PC's outputs do.
   CircuitInputs in{0, false, now_ms_ ? now_ms_() : 0};
   for (int pin = kFirstPin; pin <= kLastPin; ++pin) {
     const auto held = forced_level(pin, now_us);
