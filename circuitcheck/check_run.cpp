@@ -71,8 +71,8 @@ class AnswerWatch {
       previous_before_ = before;
       out_.reading = reading;
       const bool awaited_came =
-          !awaited.empty() && std::all_of(awaited.begin(), awaited.end(),
-                                          [&](int pin) { return changed_now[pin]; });
+          !awaited.empty() &&
+          std::all_of(awaited.begin(), awaited.end(), [&](int pin) { return changed_now[pin]; });
       const bool waited = now - start_ >= not_before_us || awaited_came;
       const bool quiet = now - quiet_since_ >= window_ && waited;
       if (!quiet && now - start_ < kUnsettledAfterUs) continue;

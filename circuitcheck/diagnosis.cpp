@@ -102,9 +102,11 @@ std::string Diagnosis::late_text() const {
   };
   if (late_pins.size() == 1)
     return "Pin " + std::to_string(late_pins[0].pin) + " antwortet spät " + ms(late_pins[0]);
-  return "Pins " + pins_text(late_pins, [&](const LateAnswerPin& late) {
-           return std::to_string(late.pin) + " " + ms(late);
-         }) + " antworten spät";
+  return "Pins " +
+         pins_text(
+             late_pins,
+             [&](const LateAnswerPin& late) { return std::to_string(late.pin) + " " + ms(late); }) +
+         " antworten spät";
 }
 
 namespace {

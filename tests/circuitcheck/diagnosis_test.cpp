@@ -191,18 +191,42 @@ TEST(CheckRun, AutoSettleReadsLatePinsRightAndNamesThemWithTheirDelay) {
     std::vector<std::pair<int, int>> late_pins;  // pin, delay in ms
     std::size_t long_watches;                    // exchanges watched kLateAfterUs
   } cases[] = {
-      {kordane::check_wiring(), {Circuit::adder, {}, {}, {}, {{11, 3}}}, late(11, 3), 512,
-       {{11, 3}}, 0},
-      {kordane::check_wiring(), {Circuit::adder, {}, {}, {}, {{11, 8}}}, late(11, 8), 512,
-       {{11, 8}}, 0},
-      {kordane::check_wiring(), {Circuit::adder, {}, {}, {}, {{11, 20}}}, late(11, 20), 512,
-       {{11, 20}}, 0},
-      {kordane::check_wiring(), {Circuit::adder, {}, {}, {}, {{11, 50}}}, late(11, 50), 512,
-       {{11, 50}}, 0},
-      {kordane::check_wiring(), {Circuit::adder, {}, {}, {}, {{13, 2}}}, late(13, 2), 512,
-       {{13, 2}}, 0},
-      {mervolt::check_wiring(), {Circuit::adder_bcd, {}, {}, {}, {{12, 8}}}, late(12, 8), 200,
-       {{12, 8}}, 0},
+      {kordane::check_wiring(),
+       {Circuit::adder, {}, {}, {}, {{11, 3}}},
+       late(11, 3),
+       512,
+       {{11, 3}},
+       0},
+      {kordane::check_wiring(),
+       {Circuit::adder, {}, {}, {}, {{11, 8}}},
+       late(11, 8),
+       512,
+       {{11, 8}},
+       0},
+      {kordane::check_wiring(),
+       {Circuit::adder, {}, {}, {}, {{11, 20}}},
+       late(11, 20),
+       512,
+       {{11, 20}},
+       0},
+      {kordane::check_wiring(),
+       {Circuit::adder, {}, {}, {}, {{11, 50}}},
+       late(11, 50),
+       512,
+       {{11, 50}},
+       0},
+      {kordane::check_wiring(),
+       {Circuit::adder, {}, {}, {}, {{13, 2}}},
+       late(13, 2),
+       512,
+       {{13, 2}},
+       0},
+      {mervolt::check_wiring(),
+       {Circuit::adder_bcd, {}, {}, {}, {{12, 8}}},
+       late(12, 8),
+       200,
+       {{12, 8}},
+       0},
       {kordane::check_wiring(),
        {Circuit::adder, {}, {}, {}, {{11, 8}, {13, 3}}},
        "Pins 11 (bis 8 ms) und 13 (bis 3 ms) antworten spät – zu langsam? Relais oder RC-Glied",
@@ -225,7 +249,8 @@ TEST(CheckRun, AutoSettleReadsLatePinsRightAndNamesThemWithTheirDelay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.wiring.program) + " " + c.diagnosis);
-    const CheckResult result = check_board(c.wiring, c.board, platform::Settle{}, nullptr, kSlowAccessUs);
+    const CheckResult result =
+        check_board(c.wiring, c.board, platform::Settle{}, nullptr, kSlowAccessUs);
     const Diagnosis d = diagnose(result);
     EXPECT_EQ(d.text(), c.diagnosis);
     EXPECT_EQ(result.right_count(), c.right);
@@ -236,13 +261,15 @@ TEST(CheckRun, AutoSettleReadsLatePinsRightAndNamesThemWithTheirDelay) {
     int longest_ms = 0;
     for (auto [pin, ms] : c.late_pins)
       longest_ms = std::max(longest_ms, ms);
-    const uint64_t bound_us = static_cast<uint64_t>(longest_ms) * 1000 + 1'000 + 4 * kSlowAccessUs * 3;
+    const uint64_t bound_us =
+        static_cast<uint64_t>(longest_ms) * 1000 + 1'000 + 4 * kSlowAccessUs * 3;
     std::size_t long_watches = 0;
     for (const ExchangeResult& e : result.exchanges)
       if (e.duration_us > bound_us) ++long_watches;
     EXPECT_EQ(long_watches, c.long_watches);
 
-    const CheckResult again = check_board(c.wiring, c.board, platform::Settle{}, nullptr, kSlowAccessUs);
+    const CheckResult again =
+        check_board(c.wiring, c.board, platform::Settle{}, nullptr, kSlowAccessUs);
     EXPECT_EQ(diagnose(again).text(), c.diagnosis);
     for (std::size_t i = 0; i < again.exchanges.size(); ++i)
       EXPECT_EQ(again.exchanges[i].right, result.exchanges[i].right) << i;
