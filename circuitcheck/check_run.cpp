@@ -29,6 +29,9 @@ bool contains(const std::vector<int>& pins, int pin) {
 // The answer pins watched from the write on: read again and again, each change noted with
 // when it came, so that one exchange can be watched for longer after a first look.
 class AnswerWatch {
+  using PinTimes = std::array<uint64_t, platform::kLastSignalPin + 1>;
+  using PinFlags = std::array<bool, platform::kLastSignalPin + 1>;
+
  public:
   AnswerWatch(platform::PortBus& bus, uint16_t base, const Wiring& wiring,
               const platform::Settle& settle, const CheckClock& clock,
@@ -49,7 +52,7 @@ class AnswerWatch {
   // `not_before_us` after the write unless every pin of `awaited` (if it names any) changed
   // meanwhile; gives up kUnsettledAfterUs after the write.
   const SettledReading& watch(uint64_t not_before_us, const std::vector<int>& awaited) {
-    std::array<bool, platform::kLastSignalPin + 1> changed_now{};
+    PinFlags changed_now{};
     for (;;) {
       const uint64_t before = clock_.now_us();
       const Reading reading = wiring_.read(bus_, base_);
@@ -96,7 +99,6 @@ class AnswerWatch {
     }
   }
 
-  using PinTimes = std::array<uint64_t, platform::kLastSignalPin + 1>;
   platform::PortBus& bus_;
   uint16_t base_;
   const Wiring& wiring_;
@@ -109,7 +111,7 @@ class AnswerWatch {
   uint64_t previous_before_ = start_;
   PinTimes changed_at_{};
   PinTimes changed_after_{};
-  std::array<bool, platform::kLastSignalPin + 1> ever_changed_{};
+  PinFlags ever_changed_{};
   SettledReading out_;
 };
 
@@ -123,6 +125,7 @@ std::vector<int> without(std::vector<int> pins,
   return pins;
 }
 
+// Microseconds rounded up to whole milliseconds.
 uint64_t whole_ms_us(uint64_t us) {
   return (us + 999) / 1000 * 1000;
 }
