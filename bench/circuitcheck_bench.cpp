@@ -46,12 +46,15 @@ void BM_CheckAndDiagnoseFaultyBoard(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckAndDiagnoseFaultyBoard)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// A whole check with --settle auto (the quiet window 1 ms) of a healthy board on the
-// simulated bench, on the bench's own clock as the programs run it: each exchange reads until
-// its answer has kept still for the window, so the check costs about the window per exercise.
-void BM_AutoSettleCheckOfAHealthyBoard(benchmark::State& state) {
+// A whole check with --settle auto (the quiet window 1 ms) on the simulated bench, on the
+// bench's own clock as the programs run it: each exchange reads until its answer has kept
+// still for the window, so a healthy board costs about the window per exercise. A stuck pin
+// is watched the long while once; a late pin makes every exchange wait its delay.
+void auto_settle_check(benchmark::State& state, void (*plant)(platform::SimBench&),
+                       bool reads_right) {
   const circuitcheck::Wiring& wiring = wiring_of(state);
   platform::SimBench sim(wiring.healthy_circuit, platform::monotonic_ms);
+  if (plant) plant(sim);
   platform::BiosPorts ports;
   ports.lpt1 = platform::SimBench::kBase;
   const platform::BiosMemory bios(ports);
@@ -61,16 +64,36 @@ void BM_AutoSettleCheckOfAHealthyBoard(benchmark::State& state) {
   for (auto _ : state) {
     const auto result =
         circuitcheck::run_exchanges(bus, wiring, platform::Settle{}, clock, nullptr);
-    if (!result.all_right()) state.SkipWithError("the healthy board read wrong");
+    if (result.all_right() != reads_right) state.SkipWithError("the board read otherwise");
     benchmark::DoNotOptimize(result);
   }
   state.SetItemsProcessed(state.iterations() *
                           static_cast<int64_t>(circuitcheck::exercises(wiring).size()));
+}
+
+void BM_AutoSettleCheckOfAHealthyBoard(benchmark::State& state) {
+  auto_settle_check(state, nullptr, true);
 }
 BENCHMARK(BM_AutoSettleCheckOfAHealthyBoard)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+void BM_AutoSettleCheckOfAStuckPin(benchmark::State& state) {
+  auto_settle_check(
+      state, [](platform::SimBench& sim) { sim.hold_pin(12, false); }, false);
+}
+BENCHMARK(BM_AutoSettleCheckOfAStuckPin)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AutoSettleCheckOfAPin20MsLate(benchmark::State& state) {
+  auto_settle_check(
+      state, [](platform::SimBench& sim) { sim.slow_pin(11, 20); }, true);
+}
+BENCHMARK(BM_AutoSettleCheckOfAPin20MsLate)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace

@@ -13,6 +13,13 @@
 
 namespace circuitcheck {
 
+// An answer pin that changed later than the quiet window after the write, and how late: the
+// time from the write to the last read that still showed its old level.
+struct LatePin {
+  int pin;
+  uint64_t delay_us;
+};
+
 struct ExchangeResult {
   Exercise exercise;
   Answer expected;  // as the program draws its own answer
@@ -25,6 +32,7 @@ struct ExchangeResult {
   // whatever it read last.
   std::vector<int> unsettled_pins;
   bool settled() const { return unsettled_pins.empty(); }
+  std::vector<LatePin> late_pins;
 };
 
 struct CheckResult {
@@ -46,6 +54,9 @@ using platform::CheckClock;
 // With --settle auto an answer that is still changing this long after the exercise was sent
 // never settles.
 constexpr uint64_t kUnsettledAfterUs = 100'000;
+// An answer that reads wrong when it has kept still for the quiet window is watched this
+// long after the write before it is judged: a relay or an RC filter may take it that long.
+constexpr uint64_t kLateAfterUs = 50'000;
 
 // The answer to an exercise just sent. A fixed settle waits, then reads once. Auto reads again
 // and again until the answer pins have kept their levels for the quiet window, and takes that
@@ -57,13 +68,17 @@ constexpr uint64_t kUnsettledAfterUs = 100'000;
 struct SettledReading {
   Reading reading;
   std::vector<int> unsettled_pins;
+  std::vector<LatePin> late_pins;
 };
 SettledReading read_settled(platform::PortBus& bus, uint16_t base, const Wiring& wiring,
                             const platform::Settle& settle, const CheckClock& clock,
                             const std::vector<int>& restless);
 
 // The exchange loop: each of the wiring's exercises sent and its answer read and judged, in
-// order, with `progress` told before each.
+// order, with `progress` told before each. With auto, an answer whose pins differ from a
+// healthy board's is watched until kLateAfterUs before it is judged, each pin once until it
+// is seen to stay wrong; the pins that turn late are noted, and the exchanges after them wait
+// at least the longest delay so far and the quiet window before they take their answer.
 CheckResult run_exchanges(platform::PortBus& bus, const Wiring& wiring,
                           const platform::Settle& settle, const CheckClock& clock,
                           const Progress& progress);

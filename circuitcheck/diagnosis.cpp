@@ -23,6 +23,29 @@ bool explains(const Wiring& wiring, const std::vector<SimulatedReading>& simulat
   return true;
 }
 
+// Each late pin once, with the longest delay any exchange saw.
+std::vector<LateAnswerPin> late_pins(const CheckResult& result) {
+  std::map<int, uint64_t> longest_us;
+  for (const ExchangeResult& e : result.exchanges)
+    for (const LatePin& late : e.late_pins)
+      longest_us[late.pin] = std::max(longest_us[late.pin], late.delay_us);
+  std::vector<LateAnswerPin> pins;
+  for (auto [pin, us] : longest_us)
+    pins.push_back({pin, static_cast<int>((us + 999) / 1000)});
+  return pins;
+}
+
+// "11", "11 und 13", "10, 11 und 13", each pin written by `name`.
+template <class Pin, class Name>
+std::string pins_text(const std::vector<Pin>& pins, Name name) {
+  std::string text;
+  for (std::size_t i = 0; i < pins.size(); ++i) {
+    if (i > 0) text += i + 1 == pins.size() ? " und " : ", ";
+    text += name(pins[i]);
+  }
+  return text;
+}
+
 }  // namespace
 
 Diagnosis diagnose(const CheckResult& result) {
@@ -30,6 +53,7 @@ Diagnosis diagnose(const CheckResult& result) {
   Diagnosis d;
   d.wiring = &wiring;
   if (result.exchanges.size() != exercises(wiring).size()) return d;
+  d.late_pins = late_pins(result);
   for (const ExchangeResult& e : result.exchanges)
     for (int pin : e.unsettled_pins)
       if (std::find(d.unsettled_pins.begin(), d.unsettled_pins.end(), pin) ==
@@ -71,34 +95,55 @@ std::vector<PinCount> Diagnosis::listed_wrong() const {
   return {most_often_wrong.begin(), most_often_wrong.begin() + static_cast<std::ptrdiff_t>(listed)};
 }
 
-std::string Diagnosis::text() const {
-  if (healthy) return "kein Fehler";
-  std::string text;
-  if (!unsettled_pins.empty()) {
-    const std::size_t n = unsettled_pins.size();
-    text = n == 1 ? "Pin " : "Pins ";
-    for (std::size_t i = 0; i < n; ++i) {
-      if (i > 0) text += i + 1 == n ? " und " : ", ";
-      text += std::to_string(unsettled_pins[i]);
-    }
-    text += n == 1 ? " kommt" : " kommen";
-    return text + " nicht zur Ruhe (offener Eingang oder Schwingung?)";
+std::string Diagnosis::late_text() const {
+  if (late_pins.empty()) return "";
+  const auto ms = [](const LateAnswerPin& late) {
+    return "(bis " + std::to_string(late.delay_ms) + " ms)";
+  };
+  if (late_pins.size() == 1)
+    return "Pin " + std::to_string(late_pins[0].pin) + " antwortet spät " + ms(late_pins[0]);
+  return "Pins " +
+         pins_text(
+             late_pins,
+             [&](const LateAnswerPin& late) { return std::to_string(late.pin) + " " + ms(late); }) +
+         " antworten spät";
+}
+
+namespace {
+
+// What the board's readings say of it, the late pins aside.
+std::string findings_text(const Diagnosis& d) {
+  if (!d.unsettled_pins.empty()) {
+    const bool one = d.unsettled_pins.size() == 1;
+    return (one ? "Pin " : "Pins ") +
+           pins_text(d.unsettled_pins, [](int pin) { return std::to_string(pin); }) +
+           (one ? " kommt" : " kommen") + " nicht zur Ruhe (offener Eingang oder Schwingung?)";
   }
-  if (!explaining.empty()) {
-    for (const BoardFault& fault : explaining)
-      text += (text.empty() ? "" : " oder ") + fault.describe(*wiring);
+  std::string text;
+  if (!d.explaining.empty()) {
+    for (const BoardFault& fault : d.explaining)
+      text += (text.empty() ? "" : " oder ") + fault.describe(*d.wiring);
     return text;
   }
   text = "kein Einzelfehler erklärt alle Antworten";
-  if (most_often_wrong.empty()) return text + "; kein Antwortpin weicht ab";
+  if (d.most_often_wrong.empty()) return text + "; kein Antwortpin weicht ab";
   text += "; am häufigsten falsch: ";
   bool first = true;
-  for (const PinCount& wrong : listed_wrong()) {
+  for (const PinCount& wrong : d.listed_wrong()) {
     if (!first) text += ", ";
     text += wrong.text();
     first = false;
   }
   return text;
+}
+
+}  // namespace
+
+std::string Diagnosis::text() const {
+  const std::string late = late_text();
+  const std::string findings = healthy ? (late.empty() ? "kein Fehler" : "") : findings_text(*this);
+  if (late.empty()) return findings;
+  return findings + (findings.empty() ? "" : "; ") + late + " – zu langsam? Relais oder RC-Glied";
 }
 
 }  // namespace circuitcheck

@@ -60,7 +60,7 @@ std::string usage_lines(const ProgramInfo& info) {
   const std::string pad(name.size(), ' ');
   std::string text =
       "Aufruf: " + name + " [--port PORT] [--any-base] [--circuit NAME|DATEI [--top NAME]]\n";
-  text += "        " + pad + " [--fault PIN=0|1|swap:P,Q]...\n";
+  text += "        " + pad + " [--fault PIN=0|1|swap:P,Q|inv:P]...\n";
   text += "        " + pad + " [--terminal-palette] [--wide-text FORM]\n";
   text += "        " + pad + " [--record DATEI [--record-timescale EINHEIT]]\n";
   if (info.check) {
@@ -97,7 +97,10 @@ std::string help_text(const ProgramInfo& info) {
   text +=
       "  --fault PIN=0|1  hält einen Pin (1-17) der simulierten Bank fest auf 0 oder 1,\n"
       "                   zum Üben der Fehlersuche (mehrfach möglich)\n"
-      "  --fault swap:P,Q vertauscht zwei Antwortpins (10-17) der simulierten Bank\n"
+      "  --fault swap:P,Q vertauscht zwei Pins (1-17) der simulierten Bank, als wären ihre\n"
+      "                   Leitungen zwischen Stecker und Schaltung gekreuzt\n"
+      "  --fault inv:P    kehrt den Pegel eines Pins (1-17) der simulierten Bank um, als säße\n"
+      "                   ein Inverter zu viel in seiner Leitung\n"
       "  --fault PIN=osc  lässt einen Pin (1-17) von selbst wechseln, alle 0,1 ms, wie einen\n"
       "                   offenen Eingang\n"
       "  --fault PIN=slow:MS  ein Antwortpin (10-17) folgt der Schaltung erst MS ms, nachdem\n"

@@ -28,7 +28,7 @@ bool parse_held_pin(std::string_view text, PlantedFaults& faults) {
   return true;
 }
 
-// swap:P,Q: two answer pins whose wires are crossed.
+// swap:P,Q: two signal pins whose wires are crossed.
 bool parse_swap(std::string_view text, PlantedFaults& faults) {
   constexpr std::string_view kPrefix = "swap:";
   if (!text.starts_with(kPrefix)) return false;
@@ -37,8 +37,18 @@ bool parse_swap(std::string_view text, PlantedFaults& faults) {
   if (comma == std::string_view::npos) return false;
   const auto p = parse_pin(text.substr(0, comma));
   const auto q = parse_pin(text.substr(comma + 1));
-  if (!p || !q || *p == *q || !SimBench::swappable(*p) || !SimBench::swappable(*q)) return false;
+  if (!p || !q || *p == *q) return false;
   faults.swaps.emplace_back(*p, *q);
+  return true;
+}
+
+// inv:P: a signal pin whose wire has an inverter too many.
+bool parse_inverted(std::string_view text, PlantedFaults& faults) {
+  constexpr std::string_view kPrefix = "inv:";
+  if (!text.starts_with(kPrefix)) return false;
+  const auto pin = parse_pin(text.substr(kPrefix.size()));
+  if (!pin) return false;
+  faults.inverted.push_back(*pin);
   return true;
 }
 
@@ -63,11 +73,12 @@ bool parse_moving_pin(std::string_view text, PlantedFaults& faults) {
 
 constexpr const char* kFaultForms =
     "erwartet PIN=0, PIN=1 oder PIN=osc mit PIN von 1 bis 17, PIN=slow:MS mit einem Antwortpin "
-    "von 10 bis 17 und MS von 1 bis 10000, oder swap:P,Q mit zwei verschiedenen Antwortpins von "
-    "10 bis 17";
+    "von 10 bis 17 und MS von 1 bis 10000, swap:P,Q mit zwei verschiedenen Pins von 1 bis 17 "
+    "oder inv:P mit P von 1 bis 17";
 
 bool parse_fault(std::string_view text, PlantedFaults& faults) {
-  return parse_held_pin(text, faults) || parse_moving_pin(text, faults) || parse_swap(text, faults);
+  return parse_held_pin(text, faults) || parse_moving_pin(text, faults) ||
+         parse_swap(text, faults) || parse_inverted(text, faults);
 }
 
 // --fault @FILE: every fault of the file, the first it cannot take named by its line.
@@ -102,6 +113,7 @@ void PlantedFaults::add(const PlantedFaults& more) {
   append(swaps, more.swaps);
   append(oscillating, more.oscillating);
   append(slow, more.slow);
+  append(inverted, more.inverted);
 }
 
 }  // namespace platform

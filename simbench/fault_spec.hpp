@@ -1,5 +1,5 @@
 // --fault: the faults a teacher plants in the simulated bench, as the command line or an
-// exercise file writes them: PIN=0, PIN=1, PIN=osc, PIN=slow:MS and swap:P,Q.
+// exercise file writes them: PIN=0, PIN=1, PIN=osc, PIN=slow:MS, swap:P,Q and inv:P.
 #pragma once
 
 #include <optional>
@@ -14,9 +14,10 @@ namespace platform {
 // a warning.
 struct PlantedFaults {
   std::vector<std::pair<int, bool>> held{};  // pin, level
-  std::vector<std::pair<int, int>> swaps{};  // two answer pins whose wires are crossed
+  std::vector<std::pair<int, int>> swaps{};  // two signal pins whose wires are crossed
   std::vector<int> oscillating{};            // pins that toggle by themselves
   std::vector<std::pair<int, int>> slow{};   // answer pin, its delay in ms
+  std::vector<int> inverted{};               // pins whose wire has an inverter too many
 
   // Adds `more` after these, each list in its order.
   void add(const PlantedFaults& more);

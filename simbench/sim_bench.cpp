@@ -35,7 +35,10 @@ struct SimBench::Levels {
 
 SimBench::SimBench(Circuit circuit, std::function<uint64_t()> now_ms,
                    std::function<uint64_t()> now_us)
-    : circuit_(circuit), now_ms_(std::move(now_ms)), now_us_(std::move(now_us)) {}
+    : circuit_(circuit), now_ms_(std::move(now_ms)), now_us_(std::move(now_us)) {
+  for (int pin = 0; pin <= kLastPin; ++pin)
+    circuit_pin_of_[pin] = line_read_at_[pin] = pin;
+}
 
 void SimBench::plug_in(std::shared_ptr<const Netlist> netlist) {
   inputs_changing();
@@ -53,69 +56,83 @@ uint64_t SimBench::now_us() const {
   return now_us_ ? now_us_() : monotonic_us();
 }
 
+// Every signal pin is a wire from the connector to the circuit; a swap with an input pin (1-9)
+// crosses two of them, so that connector pin P reaches the circuit's pin Q. A wire carries what
+// drives it: the PC at the connector's end of a data line, the circuit at its end of a status
+// line, and either end of an open-collector control line pulling it low. Two outputs on one
+// wire (a data pin crossed with a status pin) fight, and the low one wins, as a TTL output
+// sinks far more than it sources; a wire that nothing drives floats high. Each end sees what
+// the other end drives, not its own drive, so that a circuit reading the line it pulls has no
+// loop to settle.
+//
+// Two answer pins (10-17) crossed exchange their whole lines as the PC reads them, a control
+// line with the PC's own pull on it, and leave the circuit's inputs as they are: the answers
+// come back on each other's pins, as a check's diagnosis knows crossed answers.
+//
+// An inverter on a wire turns round what reaches one end from the other, in each direction the
+// wire is driven: the circuit sees the inverse of what the PC drives on a data line, the
+// connector the inverse of what the circuit drives on a status line. An open-collector control
+// line is driven both ways, so there it is an inverting buffer each way, as a bidirectional
+// transceiver has, each fed only by its own end's drivers (two plain inverters back to back
+// would latch): the circuit sees the inverse of the PC's drive, and the connector is low unless
+// the circuit pulls its end low, or low where the PC pulls it.
 SimBench::Levels SimBench::circuit_levels(uint64_t now_us) {
-  Levels l;
-  const bool oscillation_high = (now_us / kOscillationHalfPeriodUs) % 2 != 0;
-  // A hold, then an oscillation, has the last word on a pin.
-  auto force = [&](int pin, bool& level) {
-    if (auto it = held_.find(pin); it != held_.end()) level = it->second;
-    if (std::find(oscillating_.begin(), oscillating_.end(), pin) != oscillating_.end())
-      level = oscillation_high;
-  };
-
-  // The circuit's inputs: every line as the PC and the faults make it. With the port reading,
-  // no circuit here drives the data lines, so they float high; so do the status lines.
+  // What the PC puts on each connector pin. With the port reading, no one here drives the data
+  // lines, so they float high; so do the status lines, which the PC only reads.
   const bool data_driven = (control_latch_ & kControlDataInput) == 0;
+  Levels pc;
+  for (int pin = kFirstPin; pin <= kLastPin; ++pin) {
+    const connector::PinPlace place = connector::place_of(pin);
+    pc.pin[pin] = true;
+    if (place.reg == Reg::data) pc.pin[pin] = !data_driven || bit(data_latch_, place.bit);
+    if (place.reg == Reg::control) pc.pin[pin] = bit(control_latch_ ^ kControlInverted, place.bit);
+  }
+
+  // The circuit's inputs: what the PC and the faults put on the other end of each wire. A hold
+  // or an oscillation drives the connector's end, even of a status line, as the PC's outputs do.
   CircuitInputs in{0, false, now_ms_ ? now_ms_() : 0};
-  for (int i = 0; i < 8; ++i) {
-    int pin = 2 + i;
-    bool level = !data_driven || bit(data_latch_, i);
-    force(pin, level);
-    l.pin[pin] = level;
-    in.pins[pin] = level;
-    if (level) in.data |= static_cast<uint8_t>(1 << i);
+  for (int pin = kFirstPin; pin <= kLastPin; ++pin) {
+    const auto held = forced_level(pin, now_us);
+    const bool pc_drives = held || !connector::is_status_pin(pin);
+    const bool level = held.value_or(pc.pin[pin]);
+    in.pins[circuit_pin_of_[pin]] = pc_drives ? level != inverted_[pin] : level;
   }
-  for (int i = 0; i < 4; ++i) {
-    in.pins[kControlPins[i]] = bit(control_latch_ ^ kControlInverted, i);
-    force(kControlPins[i], in.pins[kControlPins[i]]);
-  }
-  for (int pin : kStatusPins) {
-    in.pins[pin] = true;
-    force(pin, in.pins[pin]);
-  }
+  for (int i = 0; i < connector::kDataPinCount; ++i)
+    if (in.pins[connector::kFirstDataPin + i]) in.data |= static_cast<uint8_t>(1 << i);
   in.pin1 = in.pins[1];
 
   CircuitOutputs out =
       netlist_circuit_ ? netlist_circuit_->evaluate(in.pins) : circuit_entry(circuit_).evaluate(in);
 
-  for (int pin : kStatusPins)
-    l.pin[pin] = out.level[pin];
-  // Open collector: a control line is low if either the port or the circuit sinks it.
-  for (int i = 0; i < 4; ++i) {
-    int pin = kControlPins[i];
-    bool latch_level = bit(control_latch_ ^ kControlInverted, i);
-    l.pin[pin] = latch_level && !out.pulled[pin];
+  // What the connector shows: the PC's own drive and what reaches it from the circuit's end.
+  Levels l;
+  for (int pin = kFirstPin; pin <= kLastPin; ++pin) {
+    const int line = line_read_at_[pin];
+    const int circuit_pin = circuit_pin_of_[line];
+    bool reaching = true;
+    if (connector::is_status_pin(circuit_pin)) reaching = out.level[circuit_pin] != inverted_[pin];
+    if (connector::is_control_pin(circuit_pin))
+      reaching = out.pulled[circuit_pin] == inverted_[pin];
+    l.pin[pin] = pc.pin[line] && reaching;
   }
-  for (auto [p, q] : swapped_)
-    std::swap(l.pin[p], l.pin[q]);
   if (inputs_ever_changed_)
     for (auto [pin, delay_us] : slow_us_)
       if (now_us - inputs_changed_us_ < delay_us) l.pin[pin] = slow_level_.at(pin);
   return l;
 }
 
+std::optional<bool> SimBench::forced_level(int pin, uint64_t now_us) const {
+  std::optional<bool> level;
+  if (auto it = held_.find(pin); it != held_.end()) level = it->second;
+  if (std::find(oscillating_.begin(), oscillating_.end(), pin) != oscillating_.end())
+    level = (now_us / kOscillationHalfPeriodUs) % 2 != 0;
+  return level;
+}
+
 SimBench::Levels SimBench::levels_at(uint64_t now_us) {
   Levels l = circuit_levels(now_us);
-  const bool oscillation_high = (now_us / kOscillationHalfPeriodUs) % 2 != 0;
-  auto force = [&](int pin) {
-    if (auto it = held_.find(pin); it != held_.end()) l.pin[pin] = it->second;
-    if (std::find(oscillating_.begin(), oscillating_.end(), pin) != oscillating_.end())
-      l.pin[pin] = oscillation_high;
-  };
-  for (int pin : kStatusPins)
-    force(pin);
-  for (int pin : kControlPins)
-    force(pin);
+  for (int pin = kFirstPin; pin <= kLastPin; ++pin)
+    if (auto held = forced_level(pin, now_us)) l.pin[pin] = *held;
   return l;
 }
 
@@ -197,8 +214,19 @@ bool SimBench::slow_pin(int pin, int delay_ms) {
 }
 
 bool SimBench::swap_pins(int p, int q) {
-  if (!swappable(p) || !swappable(q) || p == q) return false;
-  swapped_.emplace_back(p, q);
+  if (!valid_pin(p) || !valid_pin(q) || p == q) return false;
+  if (answer_pin(p) && answer_pin(q))
+    std::swap(line_read_at_[p], line_read_at_[q]);
+  else
+    std::swap(circuit_pin_of_[p], circuit_pin_of_[q]);
+  circuit_sees_inputs();
+  return true;
+}
+
+bool SimBench::invert_pin(int pin) {
+  if (!valid_pin(pin)) return false;
+  inverted_[pin] = !inverted_[pin];
+  circuit_sees_inputs();
   return true;
 }
 
@@ -223,6 +251,8 @@ void SimBench::plant(const PlantedFaults& faults) {
     oscillate_pin(pin);
   for (auto [pin, delay_ms] : faults.slow)
     slow_pin(pin, delay_ms);
+  for (int pin : faults.inverted)
+    invert_pin(pin);
 }
 
 }  // namespace platform

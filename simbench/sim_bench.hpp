@@ -2,6 +2,7 @@
 // answers on a machine without the hardware, and tests can set pin levels exactly.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -53,16 +54,25 @@ class SimBench : public PortBackend {
   // (--fault, and the tests' way of setting levels).
   void hold_pin(int pin, bool level);
   void release_pin(int pin);
-  // Crosses the wires of two of the circuit's answer pins (10-17): each shows what the
-  // circuit puts on the other. False, and nothing changed, for any other pair.
+  // Crosses the wires of two different signal pins 1..17: connector pin P reaches the
+  // circuit's pin Q and connector pin Q its pin P, so the circuit sees at each input what the
+  // PC drives on the other, and the connector shows at each answer pin what the circuit drives
+  // on the other. Two answer pins (10-17) exchange their whole lines as the PC reads them, the
+  // circuit's inputs untouched. False, and nothing changed, for any other pair.
   bool swap_pins(int p, int q);
-  static bool swappable(int pin) { return pin >= 10 && pin <= 17; }
+  // The pins the circuit answers on, 10-17 (the control lines among them both ways).
+  static bool answer_pin(int pin) { return pin >= 10 && pin <= kLastSignalPin; }
+  // Puts an inverter too many into the wire of connector pin 1..17: the circuit sees the
+  // inverse of what the PC drives there, the connector the inverse of what the circuit drives
+  // (both ways on a control line). A second one on the same wire takes it out again. False,
+  // and nothing changed, for another pin.
+  bool invert_pin(int pin);
   // Lets signal pin 1..17 toggle by itself every kOscillationHalfPeriodUs, whatever drives it.
   void oscillate_pin(int pin);
   // Lets answer pin 10-17 follow the circuit only `delay_ms` after the circuit's inputs last
   // changed; until then it keeps the level it had. False, and nothing changed, for another pin.
   bool slow_pin(int pin, int delay_ms);
-  static bool delayable(int pin) { return swappable(pin); }
+  static bool delayable(int pin) { return answer_pin(pin); }
   // Every fault of the list, as --fault plants them.
   void plant(const PlantedFaults& faults);
 
@@ -83,6 +93,8 @@ class SimBench : public PortBackend {
   void inputs_changing();
   void circuit_sees_inputs();
   uint64_t now_us() const;
+  // The level a hold or an oscillation forces on connector pin `pin`, if any.
+  std::optional<bool> forced_level(int pin, uint64_t now_us) const;
 
   Circuit circuit_;
   std::unique_ptr<NetlistCircuit> netlist_circuit_;  // in place of circuit_ when plugged in
@@ -91,7 +103,11 @@ class SimBench : public PortBackend {
   uint8_t data_latch_ = 0x00;     // power-on
   uint8_t control_latch_ = 0x04;  // power-on: every control line released high
   std::map<int, bool> held_;
-  std::vector<std::pair<int, int>> swapped_;
+  // The circuit's pin that each connector pin is wired to; index = DB-25 pin, 0 unused.
+  std::array<int, kLastSignalPin + 1> circuit_pin_of_{};
+  // The line each connector pin reads, where two answer pins are crossed.
+  std::array<int, kLastSignalPin + 1> line_read_at_{};
+  std::array<bool, kLastSignalPin + 1> inverted_{};  // by connector pin
   std::vector<int> oscillating_;
   std::map<int, uint64_t> slow_us_;  // pin, its delay
   std::map<int, bool> slow_level_;   // the level a slow pin keeps until it follows

@@ -55,11 +55,16 @@ std::string json_report(const CheckResult& result, const Diagnosis& diagnosis,
   for (const PinCount& wrong : diagnosis.most_often_wrong)
     most_often_wrong.push_back(
         {{schema::diagnosis::kPin, wrong.pin}, {schema::diagnosis::kCount, wrong.count}});
+  Json late_pins = Json::array();
+  for (const LateAnswerPin& late : diagnosis.late_pins)
+    late_pins.push_back(
+        {{schema::diagnosis::kPin, late.pin}, {schema::diagnosis::kDelayMs, late.delay_ms}});
   report[schema::kDiagnosis] = {{schema::diagnosis::kText, diagnosis.text()},
                                 {schema::diagnosis::kHealthy, diagnosis.healthy},
                                 {schema::diagnosis::kFaults, faults},
                                 {schema::diagnosis::kMostOftenWrong, most_often_wrong},
-                                {schema::diagnosis::kUnsettledPins, diagnosis.unsettled_pins}};
+                                {schema::diagnosis::kUnsettledPins, diagnosis.unsettled_pins},
+                                {schema::diagnosis::kLatePins, late_pins}};
   Json& exchanges = report[schema::kExchanges] = Json::array();
   for (const ExchangeResult& e : result.exchanges) {
     namespace exchange = schema::exchange;

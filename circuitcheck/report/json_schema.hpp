@@ -41,9 +41,11 @@ inline constexpr char kText[] = "text";
 inline constexpr char kHealthy[] = "healthy";
 inline constexpr char kFaults[] = "faults";
 inline constexpr char kMostOftenWrong[] = "most_often_wrong";
-inline constexpr char kPin[] = "pin";  // of a most_often_wrong entry
+inline constexpr char kPin[] = "pin";  // of a most_often_wrong or a late_pins entry
 inline constexpr char kCount[] = "count";
 inline constexpr char kUnsettledPins[] = "unsettled_pins";
+inline constexpr char kLatePins[] = "late_pins";
+inline constexpr char kDelayMs[] = "delay_ms";  // of a late_pins entry
 }  // namespace diagnosis
 
 // Each element of exchanges.

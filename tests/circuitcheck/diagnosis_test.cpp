@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "circuitcheck/fault_table.hpp"
 #include "tests/circuitcheck/simulated_boards.hpp"
@@ -106,9 +109,9 @@ TEST(CheckRun, WaitsTheSettleTimeOnceForEachExchangeOnTheGivenClock) {
 }
 
 // --settle auto on the virtual clock, where each port access takes kAccessUs: a late pin is
-// waited for when the quiet window outlasts its delay, and read too early when it does not; a
-// restless pin costs the limit once and is then named in every exchange. A fixed wait reads
-// the restless pin at one phase and takes it for stuck.
+// waited for within the quiet window when the window outlasts its delay; a restless pin costs
+// the limit once and is then named in every exchange. A fixed wait reads the restless pin at
+// one phase and takes it for stuck.
 TEST(CheckRun, AutoSettleWaitsForLatePinsAndNamesRestlessOnes) {
   using platform::Settle;
   const char* restless13 = "Pin 13 kommt nicht zur Ruhe (offener Eingang oder Schwingung?)";
@@ -142,14 +145,6 @@ TEST(CheckRun, AutoSettleWaitsForLatePinsAndNamesRestlessOnes) {
        200,
        {}},
       {mervolt::check_wiring(), {Circuit::adder_bcd, {}, {}, {13}}, Settle{}, restless13, 0, {13}},
-      // A window shorter than the delay takes the late pin's old level as the answer; as the
-      // next exercise comes sooner than the delay, the pin never follows at all.
-      {kordane::check_wiring(),
-       {Circuit::adder, {}, {}, {}, {{13, 2}}},
-       Settle{},
-       "Pin 13 hängt auf 0",
-       264,
-       {}},
       {kordane::check_wiring(),
        {Circuit::adder, {}, {}, {13}},
        Settle::fixed(20),
@@ -176,6 +171,108 @@ TEST(CheckRun, AutoSettleWaitsForLatePinsAndNamesRestlessOnes) {
       else
         EXPECT_LT(took, window_us + 1'000 + 200) << i;  // and a late pin's 1 ms
     }
+  }
+}
+
+// An answer pin later than the quiet window is waited for when its answer reads wrong, and
+// named with the longest it took, the board read right; the exchanges after it wait that long
+// by themselves, so none takes much longer than the delay. A stuck or crossed pin is watched
+// that long once and then named as before. The same board checked again reads the same.
+TEST(CheckRun, AutoSettleReadsLatePinsRightAndNamesThemWithTheirDelay) {
+  const auto late = [](int pin, int ms) {
+    return "Pin " + std::to_string(pin) + " antwortet spät (bis " + std::to_string(ms) +
+           " ms) – zu langsam? Relais oder RC-Glied";
+  };
+  struct Case {
+    const Wiring& wiring;
+    Board board;
+    std::string diagnosis;
+    std::size_t right;
+    std::vector<std::pair<int, int>> late_pins;  // pin, delay in ms
+    std::size_t long_watches;                    // exchanges watched kLateAfterUs
+  } cases[] = {
+      {kordane::check_wiring(),
+       {Circuit::adder, {}, {}, {}, {{11, 3}}},
+       late(11, 3),
+       512,
+       {{11, 3}},
+       0},
+      {kordane::check_wiring(),
+       {Circuit::adder, {}, {}, {}, {{11, 8}}},
+       late(11, 8),
+       512,
+       {{11, 8}},
+       0},
+      {kordane::check_wiring(),
+       {Circuit::adder, {}, {}, {}, {{11, 20}}},
+       late(11, 20),
+       512,
+       {{11, 20}},
+       0},
+      {kordane::check_wiring(),
+       {Circuit::adder, {}, {}, {}, {{11, 50}}},
+       late(11, 50),
+       512,
+       {{11, 50}},
+       0},
+      {kordane::check_wiring(),
+       {Circuit::adder, {}, {}, {}, {{13, 2}}},
+       late(13, 2),
+       512,
+       {{13, 2}},
+       0},
+      {mervolt::check_wiring(),
+       {Circuit::adder_bcd, {}, {}, {}, {{12, 8}}},
+       late(12, 8),
+       200,
+       {{12, 8}},
+       0},
+      {kordane::check_wiring(),
+       {Circuit::adder, {}, {}, {}, {{11, 8}, {13, 3}}},
+       "Pins 11 (bis 8 ms) und 13 (bis 3 ms) antworten spät – zu langsam? Relais oder RC-Glied",
+       512,
+       {{11, 8}, {13, 3}},
+       0},
+      {kordane::check_wiring(),
+       {Circuit::adder, {{12, false}}, {}, {}, {{11, 8}}},
+       "Pin 12 hängt auf 0; " + late(11, 8),
+       280,
+       {{11, 8}},
+       1},
+      {kordane::check_wiring(), {Circuit::adder, {{12, false}}}, "Pin 12 hängt auf 0", 280, {}, 1},
+      {mervolt::check_wiring(),
+       {Circuit::adder_bcd, {}, {{10, 17}}},
+       "Pins 10 und 17 vertauscht",
+       92,
+       {},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.wiring.program) + " " + c.diagnosis);
+    const CheckResult result =
+        check_board(c.wiring, c.board, platform::Settle{}, nullptr, kSlowAccessUs);
+    const Diagnosis d = diagnose(result);
+    EXPECT_EQ(d.text(), c.diagnosis);
+    EXPECT_EQ(result.right_count(), c.right);
+    std::vector<std::pair<int, int>> late_pins;
+    for (const LateAnswerPin& pin : d.late_pins)
+      late_pins.emplace_back(pin.pin, pin.delay_ms);
+    EXPECT_EQ(late_pins, c.late_pins);
+    int longest_ms = 0;
+    for (auto [pin, ms] : c.late_pins)
+      longest_ms = std::max(longest_ms, ms);
+    const uint64_t bound_us =
+        static_cast<uint64_t>(longest_ms) * 1000 + 1'000 + 4 * kSlowAccessUs * 3;
+    std::size_t long_watches = 0;
+    for (const ExchangeResult& e : result.exchanges)
+      if (e.duration_us > bound_us) ++long_watches;
+    EXPECT_EQ(long_watches, c.long_watches);
+
+    const CheckResult again =
+        check_board(c.wiring, c.board, platform::Settle{}, nullptr, kSlowAccessUs);
+    EXPECT_EQ(diagnose(again).text(), c.diagnosis);
+    for (std::size_t i = 0; i < again.exchanges.size(); ++i)
+      EXPECT_EQ(again.exchanges[i].right, result.exchanges[i].right) << i;
   }
 }
 

@@ -69,12 +69,16 @@ class BoardOnBench : public platform::PortBackend {
   platform::PortBus bus_{*this, platform::SimBench::kBase, bios_};
 };
 
+// A slower port for checks that wait tens of milliseconds on every exchange: still a few
+// reads in every half of a millisecond's window, but fewer to simulate.
+inline constexpr uint64_t kSlowAccessUs = 50;
+
 // The check of `board` on the virtual clock. A fixed settle counts its waits alone (the
-// accesses take no time); auto reads as long as the clock says.
+// accesses take no time); auto reads as long as the clock says, each access `access_us`.
 inline CheckResult check_board(const Wiring& wiring, const Board& board,
                                platform::Settle settle = platform::Settle::fixed(0),
-                               long* waited_ms = nullptr) {
-  BoardOnBench bench(board, settle.automatic() ? kAccessUs : 0);
+                               long* waited_ms = nullptr, uint64_t access_us = kAccessUs) {
+  BoardOnBench bench(board, settle.automatic() ? access_us : 0);
   long waited = 0;
   CheckResult result = run_exchanges(bench.bus(), wiring, settle,
                                      {[&](int ms) {

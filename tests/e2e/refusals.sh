@@ -64,7 +64,7 @@ check "an abbreviation" "$(basename "$prog"): --circuit, --top und --fault" "$pr
 check "an ambiguous abbreviation" "mehrdeutige Angabe '--po'" "$prog" --po sim
 check "-- ends the options" "unbekannte Angabe '--help'" "$prog" -- --help
 check "a missing value" "--fault braucht eine Angabe" "$prog" --fault
-check "a swap outside the answer pins" "swap:P,Q" "$prog" --fault swap:10,3
+check "a swap off the signal pins" "swap:P,Q" "$prog" --fault swap:10,18
 check "check options without --check" "nur mit --check" "$prog" --settle 5
 # A circuit of one's own that the bench cannot take: one line before anything is drawn.
 printf '{"modules": {"m": {"ports": {"p03_y": {"direction": "output", "bits": [2]}}}}}' \

@@ -233,8 +233,8 @@ struct Refused {
 
 constexpr const char* kBadFault =
     "--fault erwartet PIN=0, PIN=1 oder PIN=osc mit PIN von 1 bis 17, PIN=slow:MS mit einem "
-    "Antwortpin von 10 bis 17 und MS von 1 bis 10000, oder swap:P,Q mit zwei verschiedenen "
-    "Antwortpins von 10 bis 17";
+    "Antwortpin von 10 bis 17 und MS von 1 bis 10000, swap:P,Q mit zwei verschiedenen Pins von 1 "
+    "bis 17 oder inv:P mit P von 1 bis 17";
 
 TEST(Options, CommandLinesThatAreRefusedInOneLine) {
   const Refused cases[] = {
@@ -300,7 +300,8 @@ TEST(Options, CommandLinesThatAreRefusedInOneLine) {
        {},
        "--circuit, --top und --fault gelten nur für die simulierte Bank (--port sim)"},
       {kChecking, {"--fault", "18=1"}, {}, kBadFault},
-      {kChecking, {"--fault", "swap:10,3"}, {}, kBadFault},
+      {kChecking, {"--fault", "swap:10,18"}, {}, kBadFault},
+      {kChecking, {"--fault", "inv:18"}, {}, kBadFault},
       {kChecking, {"--fault", "swap:12,12"}, {}, kBadFault},
       {kChecking,
        {"--wide-text", "narrow"},

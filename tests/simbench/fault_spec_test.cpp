@@ -12,8 +12,8 @@ namespace {
 
 constexpr const char* kFaultForms =
     "erwartet PIN=0, PIN=1 oder PIN=osc mit PIN von 1 bis 17, PIN=slow:MS mit einem Antwortpin "
-    "von 10 bis 17 und MS von 1 bis 10000, oder swap:P,Q mit zwei verschiedenen Antwortpins von "
-    "10 bis 17";
+    "von 10 bis 17 und MS von 1 bis 10000, swap:P,Q mit zwei verschiedenen Pins von 1 bis 17 "
+    "oder inv:P mit P von 1 bis 17";
 
 TEST(FaultSpec, EachFormPlantsItsFault) {
   const struct {
@@ -23,6 +23,9 @@ TEST(FaultSpec, EachFormPlantsItsFault) {
       {"15=0", {.held = {{15, false}}}},     {"1=1", {.held = {{1, true}}}},
       {"swap:10,17", {.swaps = {{10, 17}}}}, {"2=osc", {.oscillating = {2}}},
       {"13=slow:30", {.slow = {{13, 30}}}},  {"10=slow:10000", {.slow = {{10, 10000}}}},
+      {"swap:2,3", {.swaps = {{2, 3}}}},     {"swap:1,17", {.swaps = {{1, 17}}}},
+      {"swap:9,10", {.swaps = {{9, 10}}}},   {"inv:1", {.inverted = {1}}},
+      {"inv:14", {.inverted = {14}}},        {"inv:17", {.inverted = {17}}},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -34,7 +37,8 @@ TEST(FaultSpec, EachFormPlantsItsFault) {
 
 TEST(FaultSpec, AnyOtherTextIsRefusedWithTheForms) {
   for (const char* value :
-       {"3=2", "0=1", "3=", "=1", "13=slow:", "13=fast:3", "swap:10", "swap:10,18", ""}) {
+       {"3=2", "0=1", "3=", "=1", "13=slow:", "13=fast:3", "swap:10", "swap:10,18", "swap:0,3",
+        "swap:4,4", "swap:2,3,4", "inv:", "inv:0", "inv:18", "inv:2,3", "inv 2", "2=inv", ""}) {
     std::string error;
     EXPECT_FALSE(parse_fault_option(value, error)) << value;
     EXPECT_EQ(error, std::string("--fault ") + kFaultForms) << value;
@@ -47,12 +51,12 @@ TEST(FaultSpec, AFileOfFaultsAsFromTheCommandLine) {
   const std::string dir = ::testing::TempDir();
   const std::string good = dir + "aufgabe.txt";
   const std::string bad = dir + "kaputt.txt";
-  std::ofstream(good) << "# Aufgabe 3: zwei Fehler\n\n  12=0   # klemmt\r\nswap:10,13\n";
+  std::ofstream(good) << "# Aufgabe 3: drei Fehler\n\n  12=0   # klemmt\r\nswap:10,13\ninv:2\n";
   std::ofstream(bad) << "12=0\n# gut bis hier\n3=2\n";
   std::string error;
   const auto faults = parse_fault_option("@" + good, error);
   ASSERT_TRUE(faults) << error;
-  EXPECT_EQ(*faults, (PlantedFaults{.held = {{12, false}}, .swaps = {{10, 13}}}));
+  EXPECT_EQ(*faults, (PlantedFaults{.held = {{12, false}}, .swaps = {{10, 13}}, .inverted = {2}}));
 
   const struct {
     std::string value, error;

@@ -262,8 +262,8 @@ TEST(SimBench, HoldsOverrideTheCircuit) {
   EXPECT_EQ(bench.control_latch(), 0x01);
 }
 
-// Crossed wires between two answer pins: each shows what the circuit puts on the other, and
-// only the answer side (10-17) can be crossed.
+// Crossed wires between two answer pins: each shows what the circuit puts on the other; a pin
+// crossed with itself or one off the signal pins is refused.
 TEST(SimBench, SwappedPinsShowEachOthersLevels) {
   SimBench bench(Circuit::adder, frozen_clock);
   bench.write(Reg::data, 0x21);  // 1 + 2 = 3: pins 15 and 13 high, 12 low
@@ -273,10 +273,129 @@ TEST(SimBench, SwappedPinsShowEachOthersLevels) {
   EXPECT_EQ(show_adder(bench.read(Reg::status), bench.read(Reg::control)), "+5");
   EXPECT_TRUE(bench.pin_level(12));
   EXPECT_FALSE(bench.pin_level(13));
-  for (auto [p, q] : {std::pair{2, 12}, std::pair{12, 12}, std::pair{9, 10}, std::pair{17, 18}})
+  for (auto [p, q] : {std::pair{12, 12}, std::pair{0, 10}, std::pair{17, 18}})
     EXPECT_FALSE(bench.swap_pins(p, q)) << p << "," << q;
   bench.hold_pin(12, false);  // a hold still has the last word
   EXPECT_EQ(show_adder(bench.read(Reg::status), bench.read(Reg::control)), "+1");
+}
+
+struct WiringCase {
+  const char* what;
+  PlantedFaults faults;
+  uint8_t data, control;
+  uint8_t data_read;
+  std::string shown;
+  Holds levels{};  // connector pins and the levels they show
+};
+
+// Crossed and inverted wires anywhere between the connector and the adder (A on pins 2-5, B on
+// pins 6-9, pin 1 low adds): the circuit works on what reaches it, and the PC reads what
+// reaches the connector.
+TEST(SimBench, CrossedAndInvertedWiresOnAnySignalPin) {
+  const WiringCase cases[] = {
+      {"crossed inputs 2,3: A's bits 0 and 1 exchanged, 2+3",
+       {.swaps = {{2, 3}}},
+       0x31,
+       0x01,
+       0x31,
+       "+5",
+       {{2, true}, {3, false}}},
+      {"inputs crossed twice over, 2,3 then 3,4: connector pin 4 reaches the circuit's pin 2, "
+       "so A = 4 arrives as 1, 1+3",
+       {.swaps = {{2, 3}, {3, 4}}},
+       0x34,
+       0x01,
+       0x34,
+       "+4"},
+      {"inv:2: the circuit sees A's bit 0 inverted, 0+3",
+       {.inverted = {2}},
+       0x31,
+       0x01,
+       0x31,
+       "+3",
+       {{2, true}}},
+      {"inv:2 twice is a sound wire again", {.inverted = {2, 2}}, 0x31, 0x01, 0x31, "+4"},
+      {"inv:15: the sum's bit 0 reads inverted, 1+3 as 5",
+       {.inverted = {15}},
+       0x31,
+       0x01,
+       0x31,
+       "+5"},
+      {"inv:14: the sign reads inverted, 1+3 as -4",
+       {.inverted = {14}},
+       0x31,
+       0x01,
+       0x31,
+       "-4",
+       {{14, true}}},
+      {"inv:14: 3-1 as -2", {.inverted = {14}}, 0x13, 0x00, 0x13, "-2", {{14, true}}},
+      {"inv:1 with pin 1 low: the adder sees it high and subtracts, 3-1",
+       {.inverted = {1}},
+       0x13,
+       0x01,
+       0x13,
+       "+2",
+       {{1, false}}},
+      {"inv:1 with pin 1 released: the adder adds, 3+1, and the inverter pulls the connector low",
+       {.inverted = {1}},
+       0x13,
+       0x00,
+       0x13,
+       "+4",
+       {{1, false}}},
+      {"swap:2,15: the circuit's A bit 0 floats high, 1+3; its sum's bit 0 fights the PC's high "
+       "on connector pin 2 and wins low; connector 15 floats high",
+       {.swaps = {{2, 15}}},
+       0x31,
+       0x01,
+       0x30,
+       "+5",
+       {{2, false}, {15, true}}},
+      {"swap:2,15 with the PC low on pin 2: 1+3 as well",
+       {.swaps = {{2, 15}}},
+       0x30,
+       0x01,
+       0x30,
+       "+5"},
+      {"swap:1,2: the data bit adds or subtracts, pin 1's level is A's bit 0, 0+3",
+       {.swaps = {{1, 2}}},
+       0x30,
+       0x01,
+       0x30,
+       "+3",
+       {{1, false}, {2, false}}},
+      {"swap:1,2 with the data bit high: 0-3",
+       {.swaps = {{1, 2}}},
+       0x31,
+       0x01,
+       0x31,
+       "-3",
+       {{1, false}, {2, true}}},
+      {"answer pins crossed keep the circuit's inputs: 12,13 reads 1+2 as 5",
+       {.swaps = {{12, 13}}},
+       0x21,
+       0x01,
+       0x21,
+       "+5"},
+  };
+  for (const WiringCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SimBench bench(Circuit::adder, frozen_clock);
+    bench.plant(c.faults);
+    bench.write(Reg::data, c.data);
+    bench.write(Reg::control, c.control);
+    EXPECT_EQ(bench.read(Reg::data), c.data_read);
+    EXPECT_EQ(show_adder(bench.read(Reg::status), bench.read(Reg::control)), c.shown);
+    for (auto [pin, level] : c.levels)
+      EXPECT_EQ(bench.pin_level(pin), level) << "pin " << pin;
+  }
+}
+
+TEST(SimBench, AnInverterOnlyOnASignalPin) {
+  SimBench bench(Circuit::none, frozen_clock);
+  for (int pin : {0, 18, 25})
+    EXPECT_FALSE(bench.invert_pin(pin)) << pin;
+  EXPECT_TRUE(bench.invert_pin(17));
 }
 
 TEST(SimBench, ControlBit5TurnsTheDataLinesAround) {

@@ -55,9 +55,28 @@ TEST(JsonReport, KeepsItsMembersInOrderAndTheTimesToTheMillisecond) {
             "label program version started host port base circuit faults settle_ms duration_s "
             "settle\n"
             "total right wrong percent text\n"
-            "text healthy faults most_often_wrong unsettled_pins\n"
+            "text healthy faults most_often_wrong unsettled_pins late_pins\n"
             "a op b expected read ok status control pins time_s unsettled_pins\n"
             "10.24 0.02 [12] 135\n");
+}
+
+// A board read right once its late pin was waited for: the pin with its delay, and the
+// diagnosis in words, for a reader that looks for slow boards.
+TEST(JsonReport, GivesTheLatePinsWithTheirDelay) {
+  if (!have("python3")) GTEST_SKIP() << "python3 fehlt: das Debian-Paket python3 bringt es";
+  const char* diagnosis = "Pin 12 antwortet spät (bis 8 ms) – zu langsam? Relais oder RC-Glied";
+  const BoardCase c{
+      mervolt::check_wiring(), {Circuit::adder_bcd, {}, {}, {}, {{12, 8}}}, 200, 0, diagnosis};
+  const std::string path = write_report(json_report, c, "late.json", "", platform::Settle{});
+  int status = 0;
+  const std::string out = python_on(
+      "import json,sys\n"
+      "d = json.load(open(sys.argv[1], encoding=\"utf-8\"))[\"diagnosis\"]\n"
+      "print(d[\"late_pins\"], d[\"healthy\"], d[\"unsettled_pins\"])\n"
+      "sys.stdout.write(d[\"text\"])",
+      path, status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out, "[{'pin': 12, 'delay_ms': 8}] True []\n" + std::string(diagnosis));
 }
 
 // A label as --label takes it, handed back by Python's reader: the characters JSON escapes and
