@@ -10,17 +10,23 @@ namespace {
 
 constexpr std::size_t kPinsListed = 5;
 
-// A fault explains the board if every exchange shows the same answer and the same levels on
-// every answer pin.
+// A fault explains the board if every exchange where the fault gives the circuit one of the
+// check's exercises shows the same answer and the same levels on every answer pin, and there
+// is one such exchange at least. The others say nothing: a fault on an input's wire may give
+// the circuit operands it was never built for (a digit above 9), and there each good board
+// answers in its own way.
 bool explains(const Wiring& wiring, const std::vector<SimulatedReading>& simulated,
               const CheckResult& result) {
+  bool judged = false;
   for (std::size_t i = 0; i < simulated.size(); ++i) {
+    if (!simulated[i].among_exercises) continue;
+    judged = true;
     const ExchangeResult& seen = result.exchanges[i];
     if (simulated[i].shown != seen.read) return false;
     for (int pin : wiring.answer_pins)
       if (pin_level(simulated[i].reading, pin) != pin_level(seen.reading, pin)) return false;
   }
-  return true;
+  return judged;
 }
 
 // Each late pin once, with the longest delay any exchange saw.
@@ -63,16 +69,22 @@ Diagnosis diagnose(const CheckResult& result) {
     std::sort(d.unsettled_pins.begin(), d.unsettled_pins.end());
     return d;
   }
-  const std::vector<BoardFault> faults = candidate_faults(wiring);
-  const FaultTable& table = candidate_readings(wiring);
   // The healthy board comes first: a board that reads as a good one has no fault, whatever
   // stuck pin would read the same.
-  if (explains(wiring, table.front(), result)) {
+  if (explains(wiring, healthy_readings(wiring), result)) {
     d.healthy = true;
     return d;
   }
+  const std::vector<BoardFault> faults = candidate_faults(wiring);
+  const FaultTable& table = candidate_readings(wiring);
+  // Faults that read alike cannot be told apart. The candidates come in the order a teacher
+  // looks for them, so the first kind that explains the board is named, with every fault of
+  // that kind that does: a pin stuck at the level it always has is also that pin inverted, and
+  // a crossing with it is its partner stuck, and the simpler fault is the one to look for.
   for (std::size_t i = 1; i < faults.size(); ++i)
-    if (explains(wiring, table[i], result)) d.explaining.push_back(faults[i]);
+    if ((d.explaining.empty() || faults[i].kind == d.explaining.front().kind) &&
+        explains(wiring, table[i], result))
+      d.explaining.push_back(faults[i]);
   if (!d.explaining.empty()) return d;
 
   std::map<int, int> counts;

@@ -10,16 +10,19 @@
 
 namespace circuitcheck {
 
-// The healthy board first, then each answer pin stuck at 0 and at 1, each pair of answer pins
-// crossed, each operand line and the operation line stuck, and no circuit at all.
+// The healthy board first, then, in the order a teacher looks for them: each signal pin (the
+// answer pins first) stuck at 0 and at 1, each two signal pins crossed, each signal pin
+// inverted, and no circuit at all.
 std::vector<BoardFault> candidate_faults(const Wiring& wiring);
 
 // What a board with each of those faults reads, in the order of candidate_faults, each
-// exercise's reading with the answer it shows. Worked out once per wiring and kept: it does not
-// depend on the board under test.
+// exercise's reading with the answer it shows, and whether the circuit was given one of the
+// check's exercises there. Worked out once per wiring and kept: it does not depend on the
+// board under test.
 struct SimulatedReading {
   Reading reading;
   Answer shown;
+  bool among_exercises = true;
 };
 using FaultTable = std::vector<std::vector<SimulatedReading>>;
 FaultTable simulate_candidates(const Wiring& wiring);

@@ -56,6 +56,36 @@ uint64_t SimBench::now_us() const {
   return now_us_ ? now_us_() : monotonic_us();
 }
 
+SimBench::Levels SimBench::pc_drive() const {
+  // What the PC puts on each connector pin. With the port reading, no one here drives the data
+  // lines, so they float high; so do the status lines, which the PC only reads.
+  const bool data_driven = (control_latch_ & kControlDataInput) == 0;
+  Levels pc;
+  for (int pin = kFirstPin; pin <= kLastPin; ++pin) {
+    const connector::PinPlace place = connector::place_of(pin);
+    pc.pin[pin] = true;
+    if (place.reg == Reg::data) pc.pin[pin] = !data_driven || bit(data_latch_, place.bit);
+    if (place.reg == Reg::control) pc.pin[pin] = bit(control_latch_ ^ kControlInverted, place.bit);
+  }
+  return pc;
+}
+
+// The circuit's inputs: what the PC and the faults put on the other end of each wire. A hold
+// or an oscillation drives the connector's end, even of a status line, as the PC's outputs do.
+CircuitInputs SimBench::circuit_inputs(const Levels& pc, uint64_t now_us) const {
+  CircuitInputs in{0, false, now_ms_ ? now_ms_() : 0};
+  for (int pin = kFirstPin; pin <= kLastPin; ++pin) {
+    const auto held = forced_level(pin, now_us);
+    const bool pc_drives = held || !connector::is_status_pin(pin);
+    const bool level = held.value_or(pc.pin[pin]);
+    in.pins[circuit_pin_of_[pin]] = pc_drives ? level != inverted_[pin] : level;
+  }
+  for (int i = 0; i < connector::kDataPinCount; ++i)
+    if (in.pins[connector::kFirstDataPin + i]) in.data |= static_cast<uint8_t>(1 << i);
+  in.pin1 = in.pins[1];
+  return in;
+}
+
 // Every signal pin is a wire from the connector to the circuit; a swap with an input pin (1-9)
 // crosses two of them, so that connector pin P reaches the circuit's pin Q. A wire carries what
 // drives it: the PC at the connector's end of a data line, the circuit at its end of a status
@@ -77,30 +107,8 @@ uint64_t SimBench::now_us() const {
 // would latch): the circuit sees the inverse of the PC's drive, and the connector is low unless
 // the circuit pulls its end low, or low where the PC pulls it.
 SimBench::Levels SimBench::circuit_levels(uint64_t now_us) {
-  // What the PC puts on each connector pin. With the port reading, no one here drives the data
-  // lines, so they float high; so do the status lines, which the PC only reads.
-  const bool data_driven = (control_latch_ & kControlDataInput) == 0;
-  Levels pc;
-  for (int pin = kFirstPin; pin <= kLastPin; ++pin) {
-    const connector::PinPlace place = connector::place_of(pin);
-    pc.pin[pin] = true;
-    if (place.reg == Reg::data) pc.pin[pin] = !data_driven || bit(data_latch_, place.bit);
-    if (place.reg == Reg::control) pc.pin[pin] = bit(control_latch_ ^ kControlInverted, place.bit);
-  }
-
-  // The circuit's inputs: what the PC and the faults put on the other end of each wire. A hold
-  // or an oscillation drives the connector's end, even of a status line, as the PC's outputs do.
-  CircuitInputs in{0, false, now_ms_ ? now_ms_() : 0};
-  for (int pin = kFirstPin; pin <= kLastPin; ++pin) {
-    const auto held = forced_level(pin, now_us);
-    const bool pc_drives = held || !connector::is_status_pin(pin);
-    const bool level = held.value_or(pc.pin[pin]);
-    in.pins[circuit_pin_of_[pin]] = pc_drives ? level != inverted_[pin] : level;
-  }
-  for (int i = 0; i < connector::kDataPinCount; ++i)
-    if (in.pins[connector::kFirstDataPin + i]) in.data |= static_cast<uint8_t>(1 << i);
-  in.pin1 = in.pins[1];
-
+  const Levels pc = pc_drive();
+  const CircuitInputs in = circuit_inputs(pc, now_us);
   CircuitOutputs out =
       netlist_circuit_ ? netlist_circuit_->evaluate(in.pins) : circuit_entry(circuit_).evaluate(in);
 
@@ -234,6 +242,10 @@ void SimBench::release_pin(int pin) {
   inputs_changing();
   held_.erase(pin);
   circuit_sees_inputs();
+}
+
+std::array<bool, kLastPin + 1> SimBench::circuit_sees() const {
+  return circuit_inputs(pc_drive(), now_us()).pins;
 }
 
 bool SimBench::pin_level(int pin) {

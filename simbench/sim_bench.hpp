@@ -79,12 +79,17 @@ class SimBench : public PortBackend {
   // The electrical level of signal pin 1..17 as it is now. Not const: a look at the pins is
   // the circuit seeing its inputs, and a flip-flop takes an edge it sees there.
   bool pin_level(int pin);
+  // The levels the circuit sees at its own pins 1..17 (index = pin; 0 unused), the crossed and
+  // inverted wires between it and the connector taken into account.
+  std::array<bool, kLastSignalPin + 1> circuit_sees() const;
   uint8_t data_latch() const { return data_latch_; }
   uint8_t control_latch() const { return control_latch_; }
 
  private:
   struct Levels;
   Levels levels();
+  Levels pc_drive() const;
+  CircuitInputs circuit_inputs(const Levels& pc, uint64_t now_us) const;
   Levels levels_at(uint64_t now_us);
   // What the circuit puts on the pins now, the slow pins as late as they are, before the
   // holds and oscillations on the answer pins. A netlist's flip-flops clock on the edges

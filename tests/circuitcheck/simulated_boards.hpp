@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -19,9 +20,14 @@ namespace circuitcheck {
 struct Board {
   platform::Circuit circuit;
   std::vector<std::pair<int, bool>> held{};    // pin, level
-  std::vector<std::pair<int, int>> swapped{};  // crossed answer pins
+  std::vector<std::pair<int, int>> swapped{};  // crossed signal pins
   std::vector<int> oscillating{};              // pins that toggle by themselves
   std::vector<std::pair<int, int>> slow{};     // answer pin, its delay in ms
+  std::vector<int> inverted{};                 // pins with an inverter too many
+  // A circuit of one's own, plugged in in place of `circuit`.
+  std::shared_ptr<const platform::Netlist> netlist{};
+
+  platform::PlantedFaults faults() const { return {held, swapped, oscillating, slow, inverted}; }
 };
 
 // A port access takes this long on the virtual clock: a parallel port's take 1-4 µs, a GPIO
@@ -37,14 +43,8 @@ class BoardOnBench : public platform::PortBackend {
       : access_us_(access_us),
         sim_(
             board.circuit, [this] { return now_us / 1000; }, [this] { return now_us; }) {
-    for (auto [pin, level] : board.held)
-      sim_.hold_pin(pin, level);
-    for (auto [p, q] : board.swapped)
-      sim_.swap_pins(p, q);
-    for (int pin : board.oscillating)
-      sim_.oscillate_pin(pin);
-    for (auto [pin, delay_ms] : board.slow)
-      sim_.slow_pin(pin, delay_ms);
+    if (board.netlist) sim_.plug_in(board.netlist);
+    sim_.plant(board.faults());
   }
   BoardOnBench(const BoardOnBench&) = delete;
   BoardOnBench& operator=(const BoardOnBench&) = delete;
