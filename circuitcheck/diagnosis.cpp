@@ -4,27 +4,37 @@
 #include <map>
 
 #include "circuitcheck/fault_table.hpp"
+#include "platform/port/connector.hpp"
 
 namespace circuitcheck {
 namespace {
 
 constexpr std::size_t kPinsListed = 5;
 
+// Whether two readings show the same level on every pin they show: the status register's and
+// the control register's.
+bool same_pins(const Reading& x, const Reading& y) {
+  for (int pin : platform::connector::kStatusPins)
+    if (pin_level(x, pin) != pin_level(y, pin)) return false;
+  for (int pin : platform::connector::kControlPins)
+    if (pin_level(x, pin) != pin_level(y, pin)) return false;
+  return true;
+}
+
 // A fault explains the board if every exchange where the fault gives the circuit one of the
-// check's exercises shows the same answer and the same levels on every answer pin, and there
-// is one such exchange at least. The others say nothing: a fault on an input's wire may give
+// check's exercises shows the same answer and the same levels on every pin the reading shows
+// (the answer pins, and pin 1, which the control register reads back too), and there is one
+// such exchange at least. The others say nothing: a fault on an input's wire may give
 // the circuit operands it was never built for (a digit above 9), and there each good board
 // answers in its own way.
-bool explains(const Wiring& wiring, const std::vector<SimulatedReading>& simulated,
-              const CheckResult& result) {
+bool explains(const std::vector<SimulatedReading>& simulated, const CheckResult& result) {
   bool judged = false;
   for (std::size_t i = 0; i < simulated.size(); ++i) {
     if (!simulated[i].among_exercises) continue;
     judged = true;
     const ExchangeResult& seen = result.exchanges[i];
     if (simulated[i].shown != seen.read) return false;
-    for (int pin : wiring.answer_pins)
-      if (pin_level(simulated[i].reading, pin) != pin_level(seen.reading, pin)) return false;
+    if (!same_pins(simulated[i].reading, seen.reading)) return false;
   }
   return judged;
 }
@@ -71,7 +81,7 @@ Diagnosis diagnose(const CheckResult& result) {
   }
   // The healthy board comes first: a board that reads as a good one has no fault, whatever
   // stuck pin would read the same.
-  if (explains(wiring, healthy_readings(wiring), result)) {
+  if (explains(healthy_readings(wiring), result)) {
     d.healthy = true;
     return d;
   }
@@ -83,7 +93,7 @@ Diagnosis diagnose(const CheckResult& result) {
   // a crossing with it is its partner stuck, and the simpler fault is the one to look for.
   for (std::size_t i = 1; i < faults.size(); ++i)
     if ((d.explaining.empty() || faults[i].kind == d.explaining.front().kind) &&
-        explains(wiring, table[i], result))
+        explains(table[i], result))
       d.explaining.push_back(faults[i]);
   if (!d.explaining.empty()) return d;
 

@@ -9,17 +9,18 @@ namespace {
 constexpr uint16_t kBase = platform::SimBench::kBase;
 constexpr int kLastInputPin = 9;
 
-// The simulated bench behind a bus at LPT1, as the programs find a port.
+// The BIOS data area with the bench at LPT1, as the programs find a port. One for all the
+// simulated ports: the image is a megabyte, and a diagnosis makes hundreds of ports.
+const platform::BiosMemory& lpt1_bios() {
+  static const platform::BiosMemory bios{platform::BiosPorts{.lpt1 = kBase}};
+  return bios;
+}
+
+// The simulated bench behind a bus at LPT1.
 struct SimulatedPort {
   explicit SimulatedPort(platform::Circuit circuit) : sim(circuit, nullptr) {}
-  static platform::BiosPorts lpt1() {
-    platform::BiosPorts ports;
-    ports.lpt1 = kBase;
-    return ports;
-  }
   platform::SimBench sim;
-  platform::BiosMemory bios{lpt1()};
-  platform::PortBus bus{sim, kBase, bios};
+  platform::PortBus bus{sim, kBase, lpt1_bios()};
 };
 
 std::array<InputRole, 10> find_input_roles(const Wiring& wiring) {
@@ -39,8 +40,10 @@ std::array<InputRole, 10> find_input_roles(const Wiring& wiring) {
     }
     for (int bit = 0; (1 << bit) <= wiring.largest_operand; ++bit) {
       role.bit = bit;
-      if (level_after({1 << bit, 0, Op::plus}) != role.at_rest) role.carries = Carries::a;
-      else if (level_after({0, 1 << bit, Op::plus}) != role.at_rest) role.carries = Carries::b;
+      if (level_after({1 << bit, 0, Op::plus}) != role.at_rest)
+        role.carries = Carries::a;
+      else if (level_after({0, 1 << bit, Op::plus}) != role.at_rest)
+        role.carries = Carries::b;
       if (role.carries != Carries::nothing) break;
     }
     if (role.carries == Carries::nothing) role.bit = 0;
@@ -105,10 +108,11 @@ std::string BoardFault::describe(const Wiring& wiring) const {
   switch (kind) {
     case Kind::healthy:
       return "kein Fehler";
-    case Kind::stuck:
+    case Kind::stuck: {
       // An answer line left open reads high, as the port pulls it up.
-      return pin_named(wiring, pin) + " hängt auf " +
-             (!level ? "0" : answer_pin(wiring, pin) ? "1 (offen?)" : "1");
+      const char* open = level && answer_pin(wiring, pin) ? " (offen?)" : "";
+      return pin_named(wiring, pin) + " hängt auf " + (level ? "1" : "0") + open;
+    }
     case Kind::inverted:
       return pin_named(wiring, pin) + " invertiert (Inverter zu viel oder zu wenig?)";
     case Kind::swapped:

@@ -53,6 +53,8 @@ PluggedCircuit SimBench::plugged_in() const {
 }
 
 uint64_t SimBench::now_us() const {
+  // Only the late and the restless pins follow the clock: without them, no one asks it.
+  if (slow_us_.empty() && !any_oscillating_) return 0;
   return now_us_ ? now_us_() : monotonic_us();
 }
 
@@ -130,11 +132,8 @@ SimBench::Levels SimBench::circuit_levels(uint64_t now_us) {
 }
 
 std::optional<bool> SimBench::forced_level(int pin, uint64_t now_us) const {
-  std::optional<bool> level;
-  if (auto it = held_.find(pin); it != held_.end()) level = it->second;
-  if (std::find(oscillating_.begin(), oscillating_.end(), pin) != oscillating_.end())
-    level = (now_us / kOscillationHalfPeriodUs) % 2 != 0;
-  return level;
+  if (oscillating_[pin]) return (now_us / kOscillationHalfPeriodUs) % 2 != 0;
+  return held_[pin];
 }
 
 SimBench::Levels SimBench::levels_at(uint64_t now_us) {
@@ -212,7 +211,8 @@ void SimBench::hold_pin(int pin, bool level) {
 }
 
 void SimBench::oscillate_pin(int pin) {
-  if (valid_pin(pin)) oscillating_.push_back(pin);
+  if (!valid_pin(pin)) return;
+  oscillating_[pin] = any_oscillating_ = true;
 }
 
 bool SimBench::slow_pin(int pin, int delay_ms) {
@@ -240,7 +240,7 @@ bool SimBench::invert_pin(int pin) {
 
 void SimBench::release_pin(int pin) {
   inputs_changing();
-  held_.erase(pin);
+  if (valid_pin(pin)) held_[pin].reset();
   circuit_sees_inputs();
 }
 

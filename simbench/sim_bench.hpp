@@ -107,13 +107,15 @@ class SimBench : public PortBackend {
   std::function<uint64_t()> now_us_;
   uint8_t data_latch_ = 0x00;     // power-on
   uint8_t control_latch_ = 0x04;  // power-on: every control line released high
-  std::map<int, bool> held_;
+  // By connector pin; 0 unused. Arrays, as every look at the pins asks each pin.
+  std::array<std::optional<bool>, kLastSignalPin + 1> held_{};
   // The circuit's pin that each connector pin is wired to; index = DB-25 pin, 0 unused.
   std::array<int, kLastSignalPin + 1> circuit_pin_of_{};
   // The line each connector pin reads, where two answer pins are crossed.
   std::array<int, kLastSignalPin + 1> line_read_at_{};
   std::array<bool, kLastSignalPin + 1> inverted_{};  // by connector pin
-  std::vector<int> oscillating_;
+  std::array<bool, kLastSignalPin + 1> oscillating_{};
+  bool any_oscillating_ = false;
   std::map<int, uint64_t> slow_us_;  // pin, its delay
   std::map<int, bool> slow_level_;   // the level a slow pin keeps until it follows
   uint64_t inputs_changed_us_ = 0;

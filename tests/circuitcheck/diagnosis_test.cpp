@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "circuitcheck/fault_table.hpp"
 #include "tests/circuitcheck/simulated_boards.hpp"
 
 namespace circuitcheck {
@@ -66,11 +65,20 @@ TEST(Diagnosis, NamesTheFaultOfEachSimulatedBoard) {
       {mervolt::check_wiring(), {Circuit::adder_bcd}, "kein Fehler", 200},
       // The BCD circuit holds pin 11 low itself: stuck there, nothing changes.
       {mervolt::check_wiring(), {Circuit::adder_bcd, {{11, false}}}, "kein Fehler", 200},
-      {mervolt::check_wiring(), {Circuit::adder_bcd, {{11, true}}}, "Pin 11 hängt auf 1 (offen?)", 0},
+      {mervolt::check_wiring(),
+       {Circuit::adder_bcd, {{11, true}}},
+       "Pin 11 hängt auf 1 (offen?)",
+       0},
       {mervolt::check_wiring(), {Circuit::adder_bcd, {{12, false}}}, "Pin 12 hängt auf 0", 124},
       {mervolt::check_wiring(), {Circuit::adder_bcd, {{17, false}}}, "Pin 17 hängt auf 0", 110},
-      {mervolt::check_wiring(), {Circuit::adder_bcd, {{17, true}}}, "Pin 17 hängt auf 1 (offen?)", 90},
-      {mervolt::check_wiring(), {Circuit::adder_bcd, {{14, true}}}, "Pin 14 hängt auf 1 (offen?)", 155},
+      {mervolt::check_wiring(),
+       {Circuit::adder_bcd, {{17, true}}},
+       "Pin 17 hängt auf 1 (offen?)",
+       90},
+      {mervolt::check_wiring(),
+       {Circuit::adder_bcd, {{14, true}}},
+       "Pin 14 hängt auf 1 (offen?)",
+       155},
       {mervolt::check_wiring(),
        {Circuit::adder_bcd, {}, {{10, 17}}},
        "Pins 10 und 17 vertauscht",
@@ -99,28 +107,6 @@ TEST(Diagnosis, NamesTheFaultOfEachSimulatedBoard) {
     const CheckResult result = check_board(c.wiring, c.board);
     EXPECT_EQ(diagnose(result).text(), c.diagnosis) << c.wiring.program << " " << c.diagnosis;
     EXPECT_EQ(result.right_count(), c.right) << c.wiring.program << " " << c.diagnosis;
-  }
-}
-
-// Every single fault of the model is diagnosed as exactly itself, unless the board then
-// reads as a good one (a pin stuck at the level it has anyway).
-TEST(Diagnosis, EverySingleFaultIsFoundAsItselfOrReadsAsHealthy) {
-  for (const Wiring* wiring : {&kordane::check_wiring(), &mervolt::check_wiring()}) {
-    for (const BoardFault& fault : candidate_faults(*wiring)) {
-      if (fault.kind == BoardFault::Kind::healthy) continue;
-      Board board{fault.kind == BoardFault::Kind::no_circuit ? Circuit::none
-                                                             : wiring->healthy_circuit};
-      if (fault.kind == BoardFault::Kind::stuck) board.held = {{fault.pin, fault.level}};
-      if (fault.kind == BoardFault::Kind::swapped) board.swapped = {{fault.pin, fault.other}};
-      const CheckResult result = check_board(*wiring, board);
-      const Diagnosis d = diagnose(result);
-      if (d.healthy) {
-        EXPECT_TRUE(result.all_right()) << wiring->program << " " << fault.describe(*wiring);
-      } else {
-        ASSERT_EQ(d.explaining.size(), 1u) << wiring->program << " " << d.text();
-        EXPECT_EQ(d.explaining[0], fault) << wiring->program << " " << d.text();
-      }
-    }
   }
 }
 

@@ -40,6 +40,9 @@ expect 1 "Diagnose: Pins 10 und 11 vertauscht" --fault swap:10,11
 expect 1 "Diagnose: keine Schaltung angeschlossen" --circuit none
 grep -qxF "Prüfung: $total Aufgaben, 0 richtig (0 %)" "$tmp/out" ||
   fail "--circuit none got answers right"
+expect 1 "Diagnose: Pin 2 (A, Bit 0) und Pin 3 (A, Bit 1) vertauscht" --fault swap:2,3
+expect 1 "Diagnose: Pin 14 invertiert (Inverter zu viel oder zu wenig?)" --fault inv:14
+expect 1 "Diagnose: Pin 11 hängt auf 1 (offen?)" --fault 11=1
 
 # --settle auto, the default, on the bench's own clock: a healthy board, a late pin that the
 # quiet window outlasts, and a restless pin, named in the text and in the JSON report. The
@@ -60,6 +63,20 @@ auto() {
 auto 0 "Prüfung: $total Aufgaben, $total richtig (100 %)"
 grep -qF "Aufgaben, Wartezeit bis 1 ms Ruhe" "$tmp/out" || fail "the default is not auto"
 auto 0 "Diagnose: kein Fehler" --fault 13=slow:1 --settle auto:10
+# A pin later than the default window reads right and is named with its delay, the same way
+# on every run: the check watches a wrong answer long before it judges it. The delay is the
+# last read that still saw the old level, rounded up; on a busy machine that read can come
+# earlier, so the number is the unit tests' to pin down.
+late='^Diagnose: Pin 12 antwortet spät \(bis [0-9]+ ms\) – zu langsam\? Relais oder RC-Glied$'
+auto 0 "Prüfung: $total Aufgaben, $total richtig (100 %)" --fault 12=slow:20
+grep -qE "$late" "$tmp/out" || fail "a pin 20 ms late is not named late"
+verdicts=()
+for run in 1 2 3 4 5 6; do
+  auto 0 "Prüfung: $total Aufgaben, $total richtig (100 %)" --fault 13=slow:2
+  verdicts+=("$(grep '^Diagnose: ' "$tmp/out")")
+  [[ ${verdicts[-1]} == "${verdicts[0]}" ]] || fail "run $run said '${verdicts[-1]}', run 1 '${verdicts[0]}'"
+done
+grep -qE "${late/12/13}" "$tmp/out" || fail "a pin 2 ms late is not named late"
 auto 1 "Diagnose: Pin 13 kommt nicht zur Ruhe (offener Eingang oder Schwingung?)" --fault 13=osc \
   --settle auto:10 --report "$tmp/osc.json"
 grep -qF "; nicht zur Ruhe: Pin 13)" "$tmp/out" || fail "the wrong cases do not name the restless pin"

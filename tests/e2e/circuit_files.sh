@@ -34,6 +34,12 @@ check_run 0 "Prüfung: 200 Aufgaben, 200 richtig (100 %)" \
 # A fault on a file circuit is found as on the built-in one.
 check_run 1 "Diagnose: Pin 12 hängt auf 0" \
   "$kordane" --check --circuit "$examples/adder.v" --fault 12=0
+# A BCD board as a textbook draws it, which answers a sum of 20 with a blank units digit
+# where the built-in board shows 20: its stuck operand bit is found as on the built-in one.
+check_run 0 "Prüfung: 200 Aufgaben, 200 richtig (100 %)" \
+  "$mervolt" --check --circuit "$(dirname "$0")/designs/mervolt_textbook.v"
+check_run 1 "Diagnose: Pin 4 (A, Bit 2) hängt auf 1" \
+  "$mervolt" --check --circuit "$(dirname "$0")/designs/mervolt_textbook.v" --fault 4=1
 
 # The netlist as the manual page has the user write it, then checked where no Yosys is.
 (cd "$E2E_DIR" && yosys -q -p "read_verilog $examples/adder.v; synth -auto-top -flatten -run :fine; \

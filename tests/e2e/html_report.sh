@@ -55,7 +55,7 @@ case $name in
   mervolt)
     cases=("0||Diagnose: kein Fehler"
       "1|12 13|Diagnose: Pins 12 und 13 vertauscht|--fault swap:12,13"
-      "1|17|Diagnose: Pin 17 hängt auf 1|--fault 17=1") ;;
+      "1|17|Diagnose: Pin 17 hängt auf 1 (offen?)|--fault 17=1") ;;
   *) fail "html_report.sh runs kordane or mervolt" ;;
 esac
 
