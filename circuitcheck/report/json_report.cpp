@@ -48,9 +48,13 @@ std::string json_report(const CheckResult& result, const Diagnosis& diagnosis,
                               {schema::summary::kWrong, total - right},
                               {schema::summary::kPercent, total == 0 ? 0 : right * 100 / total},
                               {schema::summary::kText, summary_line(result)}};
-  std::vector<std::string> faults;
-  for (const BoardFault& fault : diagnosis.explaining)
-    faults.push_back(fault.describe(*result.wiring));
+  Json faults = Json::array();
+  for (const BoardFault& fault : diagnosis.explaining) {
+    Json& entry = faults.emplace_back(Json{{schema::fault::kKind, fault.kind_name()},
+                                           {schema::fault::kPins, fault.pins()}});
+    if (fault.kind == BoardFault::Kind::stuck) entry[schema::fault::kLevel] = fault.level ? 1 : 0;
+    entry[schema::fault::kText] = fault.describe(*result.wiring);
+  }
   Json most_often_wrong = Json::array();
   for (const PinCount& wrong : diagnosis.most_often_wrong)
     most_often_wrong.push_back(

@@ -48,6 +48,14 @@ inline constexpr char kLatePins[] = "late_pins";
 inline constexpr char kDelayMs[] = "delay_ms";  // of a late_pins entry
 }  // namespace diagnosis
 
+// Each element of diagnosis.faults: one single fault that explains the board.
+namespace fault {
+inline constexpr char kKind[] = "kind";  // stuck, inverted, crossed or no_circuit
+inline constexpr char kPins[] = "pins";
+inline constexpr char kLevel[] = "level";  // of a stuck pin
+inline constexpr char kText[] = "text";
+}  // namespace fault
+
 // Each element of exchanges.
 namespace exchange {
 inline constexpr char kA[] = "a";

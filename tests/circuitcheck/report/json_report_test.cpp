@@ -60,23 +60,52 @@ TEST(JsonReport, KeepsItsMembersInOrderAndTheTimesToTheMillisecond) {
             "10.24 0.02 [12] 135\n");
 }
 
-// A board read right once its late pin was waited for: the pin with its delay, and the
-// diagnosis in words, for a reader that looks for slow boards.
-TEST(JsonReport, GivesTheLatePinsWithTheirDelay) {
+// Each fault that explains the board with its kind and pins, and a board read right once its
+// late pin was waited for with the pin and its delay, for a reader that sorts a class's boards
+// by what is wrong with them.
+TEST(JsonReport, GivesEachFaultWithItsKindAndTheLatePinsWithTheirDelay) {
   if (!have("python3")) GTEST_SKIP() << "python3 fehlt: das Debian-Paket python3 bringt es";
-  const char* diagnosis = "Pin 12 antwortet spät (bis 8 ms) – zu langsam? Relais oder RC-Glied";
-  const BoardCase c{
-      mervolt::check_wiring(), {Circuit::adder_bcd, {}, {}, {}, {{12, 8}}}, 200, 0, diagnosis};
-  const std::string path = write_report(json_report, c, "late.json", "", platform::Settle{});
-  int status = 0;
-  const std::string out = python_on(
-      "import json,sys\n"
-      "d = json.load(open(sys.argv[1], encoding=\"utf-8\"))[\"diagnosis\"]\n"
-      "print(d[\"late_pins\"], d[\"healthy\"], d[\"unsettled_pins\"])\n"
-      "sys.stdout.write(d[\"text\"])",
-      path, status);
-  EXPECT_EQ(status, 0) << out;
-  EXPECT_EQ(out, "[{'pin': 12, 'delay_ms': 8}] True []\n" + std::string(diagnosis));
+  const struct {
+    BoardCase board;
+    const char* read;
+  } cases[] = {
+      {kBoards[1], "[{'kind': 'stuck', 'pins': [12], 'level': 0}] [] False"},
+      {{kordane::check_wiring(),
+        {Circuit::adder, {}, {}, {}, {}, {14}},
+        512,
+        512,
+        "Pin 14 invertiert (Inverter zu viel oder zu wenig?)"},
+       "[{'kind': 'inverted', 'pins': [14]}] [] False"},
+      {{mervolt::check_wiring(),
+        {Circuit::adder_bcd, {}, {{2, 3}}},
+        200,
+        80,
+        "Pin 2 (A, Bit 0) und Pin 3 (A, Bit 1) vertauscht"},
+       "[{'kind': 'crossed', 'pins': [2, 3]}] [] False"},
+      {kBoards[2], "[{'kind': 'no_circuit', 'pins': []}] [] False"},
+      {{mervolt::check_wiring(),
+        {Circuit::adder_bcd, {}, {}, {}, {{12, 8}}},
+        200,
+        0,
+        "Pin 12 antwortet spät (bis 8 ms) – zu langsam? Relais oder RC-Glied"},
+       "[] [{'pin': 12, 'delay_ms': 8}] True"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.board.diagnosis);
+    const std::string path =
+        write_report(json_report, c.board, "faults.json", "", platform::Settle{});
+    int status = 0;
+    const std::string out = python_on(
+        "import json,sys\n"
+        "d = json.load(open(sys.argv[1], encoding=\"utf-8\"))[\"diagnosis\"]\n"
+        "texts = [f.pop(\"text\") for f in d[\"faults\"]]\n"
+        "print(d[\"faults\"], d[\"late_pins\"], d[\"healthy\"])\n"
+        "print(texts == ([] if d[\"healthy\"] else [d[\"text\"]]))\n"
+        "sys.stdout.write(d[\"text\"])",
+        path, status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out, std::string(c.read) + "\nTrue\n" + c.board.diagnosis);
+  }
 }
 
 // A label as --label takes it, handed back by Python's reader: the characters JSON escapes and
