@@ -50,8 +50,8 @@ std::string json_report(const CheckResult& result, const Diagnosis& diagnosis,
                               {schema::summary::kText, summary_line(result)}};
   Json faults = Json::array();
   for (const BoardFault& fault : diagnosis.explaining) {
-    Json& entry = faults.emplace_back(Json{{schema::fault::kKind, fault.kind_name()},
-                                           {schema::fault::kPins, fault.pins()}});
+    Json& entry = faults.emplace_back(
+        Json{{schema::fault::kKind, fault.kind_name()}, {schema::fault::kPins, fault.pins()}});
     if (fault.kind == BoardFault::Kind::stuck) entry[schema::fault::kLevel] = fault.level ? 1 : 0;
     entry[schema::fault::kText] = fault.describe(*result.wiring);
   }
