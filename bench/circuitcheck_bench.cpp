@@ -49,7 +49,9 @@ BENCHMARK(BM_CheckAndDiagnoseFaultyBoard)->Arg(0)->Arg(1)->Unit(benchmark::kMill
 // A whole check with --settle auto (the quiet window 1 ms) on the simulated bench, on the
 // bench's own clock as the programs run it: each exchange reads until its answer has kept
 // still for the window, so a healthy board costs about the window per exercise. A stuck pin
-// is watched the long while once; a late pin makes every exchange wait its delay.
+// is watched the long while once; a late pin makes every exchange wait its delay. With the
+// diagnosis, as the programs end; the fault table, which a program works out once in its run,
+// is BM_SimulateCandidateFaults.
 void auto_settle_check(benchmark::State& state, void (*plant)(platform::SimBench&),
                        bool reads_right) {
   const circuitcheck::Wiring& wiring = wiring_of(state);
@@ -65,7 +67,7 @@ void auto_settle_check(benchmark::State& state, void (*plant)(platform::SimBench
     const auto result =
         circuitcheck::run_exchanges(bus, wiring, platform::Settle{}, clock, nullptr);
     if (result.all_right() != reads_right) state.SkipWithError("the board read otherwise");
-    benchmark::DoNotOptimize(result);
+    benchmark::DoNotOptimize(circuitcheck::diagnose(result));
   }
   state.SetItemsProcessed(state.iterations() *
                           static_cast<int64_t>(circuitcheck::exercises(wiring).size()));
