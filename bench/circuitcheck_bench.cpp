@@ -1,10 +1,10 @@
-// What the whole-circuit check costs besides the settle waits: simulating every candidate
-// fault on the bench (once per wiring), and diagnosing a board against them.
+// What the whole-circuit check costs besides the settle waits: the exchanges, and diagnosing
+// a board against every fault of the model.
 #include <benchmark/benchmark.h>
 
 #include "circuitcheck/check_run.hpp"
 #include "circuitcheck/diagnosis.hpp"
-#include "circuitcheck/fault_table.hpp"
+#include "circuitcheck/fault_model.hpp"
 #include "consolecheck/check_wiring.hpp"
 #include "platform/os/clock.hpp"
 #include "platform/port/bios.hpp"
@@ -18,22 +18,14 @@ const circuitcheck::Wiring& wiring_of(const benchmark::State& state) {
   return state.range(0) == 0 ? kordane::check_wiring() : mervolt::check_wiring();
 }
 
-// Every candidate fault times every exercise on the simulated bench.
-void BM_SimulateCandidateFaults(benchmark::State& state) {
-  const circuitcheck::Wiring& wiring = wiring_of(state);
-  for (auto _ : state)
-    benchmark::DoNotOptimize(circuitcheck::simulate_candidates(wiring));
-  state.SetItemsProcessed(state.iterations() *
-                          static_cast<int64_t>(circuitcheck::candidate_faults(wiring).size() *
-                                               circuitcheck::exercises(wiring).size()));
-}
-BENCHMARK(BM_SimulateCandidateFaults)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-// A check of a board with pin 12 stuck at 0, with no settle time, and its diagnosis.
-void BM_CheckAndDiagnoseFaultyBoard(benchmark::State& state) {
+// A check with no settle time, and its diagnosis: every fault of the model played against
+// the board until it reads otherwise. Pin 12 stuck at 0 is explained; with pin 13 stuck at 1
+// too, no single fault explains the board, and every one is tried.
+void check_and_diagnose(benchmark::State& state, bool second_fault) {
   const circuitcheck::Wiring& wiring = wiring_of(state);
   platform::SimBench sim(wiring.healthy_circuit, nullptr);
   sim.hold_pin(12, false);
+  if (second_fault) sim.hold_pin(13, true);
   platform::BiosPorts ports;
   ports.lpt1 = platform::SimBench::kBase;
   const platform::BiosMemory bios(ports);
@@ -44,14 +36,25 @@ void BM_CheckAndDiagnoseFaultyBoard(benchmark::State& state) {
     benchmark::DoNotOptimize(circuitcheck::diagnose(result));
   }
 }
+
+void BM_CheckAndDiagnoseFaultyBoard(benchmark::State& state) {
+  check_and_diagnose(state, false);
+}
 BENCHMARK(BM_CheckAndDiagnoseFaultyBoard)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_CheckAndDiagnoseBoardNoSingleFaultExplains(benchmark::State& state) {
+  check_and_diagnose(state, true);
+}
+BENCHMARK(BM_CheckAndDiagnoseBoardNoSingleFaultExplains)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 // A whole check with --settle auto (the quiet window 1 ms) on the simulated bench, on the
 // bench's own clock as the programs run it: each exchange reads until its answer has kept
 // still for the window, so a healthy board costs about the window per exercise. A stuck pin
 // is watched the long while once; a late pin makes every exchange wait its delay. With the
-// diagnosis, as the programs end; the fault table, which a program works out once in its run,
-// is BM_SimulateCandidateFaults.
+// diagnosis, as the programs end.
 void auto_settle_check(benchmark::State& state, void (*plant)(platform::SimBench&),
                        bool reads_right) {
   const circuitcheck::Wiring& wiring = wiring_of(state);
@@ -61,7 +64,7 @@ void auto_settle_check(benchmark::State& state, void (*plant)(platform::SimBench
   ports.lpt1 = platform::SimBench::kBase;
   const platform::BiosMemory bios(ports);
   platform::PortBus bus(sim, platform::SimBench::kBase, bios);
-  circuitcheck::candidate_readings(wiring);  // worked out once per wiring, not per check
+  circuitcheck::healthy_readings(wiring);  // worked out once per wiring, not per check
   const platform::CheckClock clock{nullptr, platform::monotonic_us};
   for (auto _ : state) {
     const auto result =

@@ -4,7 +4,7 @@
 #include <array>
 #include <initializer_list>
 
-#include "circuitcheck/fault_table.hpp"
+#include "circuitcheck/fault_model.hpp"
 
 namespace circuitcheck {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "circuitcheck/fault_table.hpp"
+#include "circuitcheck/fault_model.hpp"
 #include "platform/port/connector.hpp"
 
 namespace circuitcheck {
@@ -24,17 +24,19 @@ bool same_pins(const Reading& x, const Reading& y) {
 // A fault explains the board if every exchange where the fault gives the circuit one of the
 // check's exercises shows the same answer and the same levels on every pin the reading shows
 // (the answer pins, and pin 1, which the control register reads back too), and there is one
-// such exchange at least. The others say nothing: a fault on an input's wire may give
-// the circuit operands it was never built for (a digit above 9), and there each good board
-// answers in its own way.
-bool explains(const std::vector<SimulatedReading>& simulated, const CheckResult& result) {
+// such exchange at least. The others say nothing: a fault on an input's wire may give the
+// circuit operands it was never built for (a digit above 9), and there each good board
+// answers in its own way. The fault is played exchange by exchange and dropped at the first
+// that differs.
+bool explains(const Wiring& wiring, const BoardFault& fault, const CheckResult& result) {
+  SimulatedBoard board(wiring, fault);
   bool judged = false;
-  for (std::size_t i = 0; i < simulated.size(); ++i) {
-    if (!simulated[i].among_exercises) continue;
+  for (const ExchangeResult& seen : result.exchanges) {
+    const BoardReading simulated = board.exchange(seen.exercise);
+    if (!among_exercises(wiring, simulated.seen)) continue;
     judged = true;
-    const ExchangeResult& seen = result.exchanges[i];
-    if (simulated[i].shown != seen.read) return false;
-    if (!same_pins(simulated[i].reading, seen.reading)) return false;
+    if (!same_pins(simulated.reading, seen.reading) || wiring.shown(simulated.reading) != seen.read)
+      return false;
   }
   return judged;
 }
@@ -81,19 +83,18 @@ Diagnosis diagnose(const CheckResult& result) {
   }
   // The healthy board comes first: a board that reads as a good one has no fault, whatever
   // stuck pin would read the same.
-  if (explains(healthy_readings(wiring), result)) {
+  const std::vector<BoardFault> faults = candidate_faults(wiring);
+  if (explains(wiring, faults.front(), result)) {
     d.healthy = true;
     return d;
   }
-  const std::vector<BoardFault> faults = candidate_faults(wiring);
-  const FaultTable& table = candidate_readings(wiring);
   // Faults that read alike cannot be told apart. The candidates come in the order a teacher
   // looks for them, so the first kind that explains the board is named, with every fault of
   // that kind that does: a pin stuck at the level it always has is also that pin inverted, and
   // a crossing with it is its partner stuck, and the simpler fault is the one to look for.
   for (std::size_t i = 1; i < faults.size(); ++i)
     if ((d.explaining.empty() || faults[i].kind == d.explaining.front().kind) &&
-        explains(table[i], result))
+        explains(wiring, faults[i], result))
       d.explaining.push_back(faults[i]);
   if (!d.explaining.empty()) return d;
 

@@ -1,4 +1,4 @@
-// Diagnosis by fault model: of the single faults a board can have (fault_table.hpp), those
+// Diagnosis by fault model: of the single faults a board can have (fault_model.hpp), those
 // that read exactly as the board did explain it.
 #pragma once
 

@@ -161,20 +161,35 @@ Reading exchange(platform::PortBus& bus, uint16_t base, const Wiring& wiring,
   return wiring.read(bus, base);
 }
 
+struct SimulatedBoard::Port : SimulatedPort {
+  using SimulatedPort::SimulatedPort;
+};
+
+SimulatedBoard::SimulatedBoard(const Wiring& wiring, const BoardFault& fault)
+    : wiring_(wiring),
+      port_(std::make_unique<Port>(fault.kind == BoardFault::Kind::no_circuit
+                                       ? platform::Circuit::none
+                                       : wiring.healthy_circuit)) {
+  using Kind = BoardFault::Kind;
+  if (fault.kind == Kind::stuck) port_->sim.hold_pin(fault.pin, fault.level);
+  if (fault.kind == Kind::inverted) port_->sim.invert_pin(fault.pin);
+  if (fault.kind == Kind::swapped) port_->sim.swap_pins(fault.pin, fault.other);
+}
+
+SimulatedBoard::~SimulatedBoard() = default;
+
+BoardReading SimulatedBoard::exchange(const Exercise& exercise) {
+  const Reading reading = circuitcheck::exchange(port_->bus, kBase, wiring_, exercise);
+  return {reading, seen_exercise(wiring_, port_->sim)};
+}
+
 std::vector<BoardReading> simulate_board(const Wiring& wiring, const BoardFault& fault,
                                          const std::vector<Exercise>& exercises) {
-  using Kind = BoardFault::Kind;
-  SimulatedPort port(fault.kind == Kind::no_circuit ? platform::Circuit::none
-                                                    : wiring.healthy_circuit);
-  if (fault.kind == Kind::stuck) port.sim.hold_pin(fault.pin, fault.level);
-  if (fault.kind == Kind::inverted) port.sim.invert_pin(fault.pin);
-  if (fault.kind == Kind::swapped) port.sim.swap_pins(fault.pin, fault.other);
+  SimulatedBoard board(wiring, fault);
   std::vector<BoardReading> readings;
   readings.reserve(exercises.size());
-  for (const Exercise& e : exercises) {
-    const Reading reading = exchange(port.bus, kBase, wiring, e);
-    readings.push_back({reading, seen_exercise(wiring, port.sim)});
-  }
+  for (const Exercise& e : exercises)
+    readings.push_back(board.exchange(e));
   return readings;
 }
 

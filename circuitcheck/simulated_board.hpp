@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,25 @@ struct BoardReading {
   Exercise seen;
 };
 
-// The readings of a simulated board with `fault`, one per exercise, without waiting.
+// A board with one fault on the simulated bench, played one exchange at a time without
+// waiting: a diagnosis stops at the first exchange where a fault reads otherwise than the
+// board under test, which for most faults is one of the first.
+class SimulatedBoard {
+ public:
+  SimulatedBoard(const Wiring& wiring, const BoardFault& fault);
+  ~SimulatedBoard();
+  SimulatedBoard(const SimulatedBoard&) = delete;
+  SimulatedBoard& operator=(const SimulatedBoard&) = delete;
+
+  BoardReading exchange(const Exercise& exercise);
+
+ private:
+  struct Port;
+  const Wiring& wiring_;
+  std::unique_ptr<Port> port_;
+};
+
+// The readings of a simulated board with `fault`, one per exercise.
 std::vector<BoardReading> simulate_board(const Wiring& wiring, const BoardFault& fault,
                                          const std::vector<Exercise>& exercises);
 

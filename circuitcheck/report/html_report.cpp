@@ -5,7 +5,7 @@
 #include <map>
 #include <string_view>
 
-#include "circuitcheck/fault_table.hpp"
+#include "circuitcheck/fault_model.hpp"
 #include "circuitcheck/report/report_fields.hpp"
 #include "circuitcheck/simulated_board.hpp"
 #include "circuitcheck/text_output.hpp"

@@ -1,4 +1,4 @@
-#include "circuitcheck/fault_table.hpp"
+#include "circuitcheck/fault_model.hpp"
 
 #include <algorithm>
 
@@ -23,32 +23,13 @@ std::vector<BoardFault> candidate_faults(const Wiring& wiring) {
   return faults;
 }
 
-namespace {
-
-std::vector<SimulatedReading> simulate(const Wiring& wiring, const BoardFault& fault) {
-  std::vector<SimulatedReading> readings;
-  for (const BoardReading& r : simulate_board(wiring, fault, exercises(wiring)))
-    readings.push_back({r.reading, wiring.shown(r.reading), among_exercises(wiring, r.seen)});
-  return readings;
-}
-
-}  // namespace
-
-FaultTable simulate_candidates(const Wiring& wiring) {
-  FaultTable table;
-  for (const BoardFault& fault : candidate_faults(wiring))
-    table.push_back(simulate(wiring, fault));
-  return table;
-}
-
-const FaultTable& candidate_readings(const Wiring& wiring) {
-  return kept_per_wiring<FaultTable>(wiring, simulate_candidates);
-}
-
-// Apart from the table, so that a check whose board reads right never works out the faults.
 const std::vector<SimulatedReading>& healthy_readings(const Wiring& wiring) {
-  return kept_per_wiring<std::vector<SimulatedReading>>(
-      wiring, [](const Wiring& w) { return simulate(w, BoardFault{}); });
+  return kept_per_wiring<std::vector<SimulatedReading>>(wiring, [](const Wiring& w) {
+    std::vector<SimulatedReading> readings;
+    for (const BoardReading& r : simulate_board(w, BoardFault{}, exercises(w)))
+      readings.push_back({r.reading, w.shown(r.reading), among_exercises(w, r.seen)});
+    return readings;
+  });
 }
 
 }  // namespace circuitcheck
