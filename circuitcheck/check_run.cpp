@@ -67,7 +67,7 @@ class AnswerWatch {
         changed_at_[pin] = now;
         // The read before this one still showed the old level after it began.
         changed_after_[pin] = previous_before_ - start_;
-        ever_changed_[pin] = true;
+        ++changes_[pin];
         changed_now[pin] = true;
         if (!contains(restless_, pin)) quiet_since_ = now;
       }
@@ -85,14 +85,17 @@ class AnswerWatch {
   }
 
  private:
-  // Quiet or given up: the pins that moved within the last window did not keep still; the
-  // others that moved later than the window after the write were late.
+  // Quiet or given up: the pins that moved again and again, the last time within the last
+  // window, did not keep still; the others that moved later than the window after the write
+  // were late. A pin that moved once is no restless one, however late the move was seen: a
+  // process kept from the CPU for the whole limit sees a late pin's one change only at its end.
   void note_the_pins(uint64_t now, bool quiet) {
     out_.unsettled_pins.clear();
     out_.late_pins.clear();
     for (int pin : wiring_.answer_pins) {
-      if (!ever_changed_[pin]) continue;
-      if (now - changed_at_[pin] < window_ && (!quiet || contains(restless_, pin)))
+      if (changes_[pin] == 0) continue;
+      if (changes_[pin] > 1 && now - changed_at_[pin] < window_ &&
+          (!quiet || contains(restless_, pin)))
         out_.unsettled_pins.push_back(pin);
       else if (!contains(restless_, pin) && changed_after_[pin] >= window_)
         out_.late_pins.push_back({pin, changed_after_[pin]});
@@ -111,7 +114,7 @@ class AnswerWatch {
   uint64_t previous_before_ = start_;
   PinTimes changed_at_{};
   PinTimes changed_after_{};
-  PinFlags ever_changed_{};
+  std::array<int, platform::kLastSignalPin + 1> changes_{};
   SettledReading out_;
 };
 
