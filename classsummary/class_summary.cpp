@@ -1,6 +1,5 @@
 #include "classsummary/class_summary.hpp"
 
-#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -29,13 +28,27 @@ std::string cannot_write(const std::string& file, const std::string& why) {
   return out;
 }
 
-// An output that is also one of the reports would overwrite it.
-bool among(const std::string& output, const std::vector<std::string>& files) {
+// Why `output` must not be written: it is one of the reports, or a report's own page or CSV
+// beside it (NAME.html, NAME.csv beside NAME.json), which the class page would replace and
+// then link to; "" where nothing stands against it. By identity, so that any spelling counts.
+std::string taken_by_a_report(const std::string& output, const std::vector<std::string>& files) {
   const auto identity = platform::identify_file(output);
-  if (!identity) return false;
-  return std::any_of(files.begin(), files.end(), [&](const std::string& file) {
+  if (!identity) return "";
+  const auto names_output = [&](const std::string& file) {
     return platform::identify_file(file) == identity;
-  });
+  };
+  for (const std::string& file : files) {
+    if (names_output(file))
+      return in_quotes(output) + " ist einer der Berichte und wird nicht überschrieben";
+    if (!file.ends_with(".json")) continue;
+    const std::string stem = file.substr(0, file.size() - 5);
+    for (const char* extension : {".html", ".csv"}) {
+      if (!names_output(stem + extension)) continue;
+      return in_quotes(output) + " gehört zum Bericht " + in_quotes(file) +
+             " und wird nicht überschrieben (für --report einen anderen Namen wählen)";
+    }
+  }
+  return "";
 }
 
 }  // namespace
@@ -62,9 +75,8 @@ int run_class_summary(const std::vector<std::string>& files,
   std::unique_ptr<platform::ReplacingFile> csv_file;
   for (const std::string* output : {&page, &csv}) {
     if (output->empty()) continue;
-    if (among(*output, files)) {
-      say(err, program,
-          in_quotes(*output) + " ist einer der Berichte und wird nicht überschrieben");
+    if (const std::string taken = taken_by_a_report(*output, files); !taken.empty()) {
+      say(err, program, taken);
       return kUsageStatus;
     }
     std::string error;

@@ -116,12 +116,13 @@ bool read_file(const std::string& path, std::string& text, std::string& reason) 
   return err == 0;
 }
 
-// NAME.html for NAME.json, where such a file stands beside it.
+// NAME.html for NAME.json, where such a file stands beside it. Only a regular file itself: a
+// symbolic link there may lead anywhere (/etc/passwd), and the page would link out to it.
 std::string html_beside(const std::string& json_file) {
   if (!json_file.ends_with(".json")) return "";
   std::string html = json_file.substr(0, json_file.size() - 5) + ".html";
   std::error_code error;
-  return std::filesystem::is_regular_file(html, error) ? html : "";
+  return std::filesystem::is_regular_file(std::filesystem::symlink_status(html, error)) ? html : "";
 }
 
 // Compares digit runs by their value and letters without regard to ASCII case; 0 for equal.

@@ -26,8 +26,6 @@ constexpr int kDrawingWidth = 920;
 constexpr int kDrawingHeight = 335;
 constexpr int kHaloRadius = 17;
 
-constexpr const char* kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-
 std::string formatted(const char* format, auto... values) {
   char text[160];
   std::snprintf(text, sizeof text, format, values...);
@@ -250,17 +248,9 @@ std::vector<PinMark> marked_pins(const Diagnosis& diagnosis) {
 std::string html_escaped(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t at = 0; at < text.size();) {
-    const platform::Utf8Char ch = platform::decode_utf8(std::string_view(text).substr(at));
-    if (ch.status != platform::Utf8Status::complete) {
-      out += kReplacement;  // each byte of a malformed or cut-off character
-      ++at;
-      continue;
-    }
-    const char32_t code = ch.code;
-    const std::size_t length = ch.length;
+  platform::for_each_character(text, [&](char32_t code, std::string_view bytes) {
     if (forbidden_in_html(code)) {
-      out += kReplacement;
+      out += platform::kReplacementUtf8;
     } else if (code == '&') {
       out += "&amp;";
     } else if (code == '<') {
@@ -272,10 +262,9 @@ std::string html_escaped(const std::string& text) {
     } else if (code == '\'') {
       out += "&#39;";
     } else {
-      out.append(text, at, length);
+      out += bytes;
     }
-    at += length;
-  }
+  });
   return out;
 }
 

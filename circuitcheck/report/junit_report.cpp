@@ -1,17 +1,22 @@
 #include "circuitcheck/report/junit_report.hpp"
 
+#include <string_view>
+
 #include "circuitcheck/report/report_fields.hpp"
+#include "platform/console/utf8.hpp"
 
 namespace circuitcheck {
 namespace {
 
-// XML 1.0 text and attribute values: markup escaped; tab and line ends as character
-// references, so that a parser does not fold them to blanks in an attribute; the other
-// control characters, which XML cannot hold at all, as "?".
+// XML 1.0 text and attribute values, in UTF-8 as the declaration says: markup escaped; tab
+// and line ends as character references, so that a parser does not fold them to blanks in an
+// attribute; the other control characters, which XML cannot hold at all, as "?"; bytes that
+// are no UTF-8 (a label typed in Latin-1, a file's name) and U+FFFE and U+FFFF, which are no
+// XML characters, as U+FFFD.
 std::string xml_escaped(const std::string& text) {
   std::string out;
-  for (char c : text) {
-    switch (c) {
+  platform::for_each_character(text, [&](char32_t code, std::string_view bytes) {
+    switch (code) {
       case '&':
         out += "&amp;";
         break;
@@ -36,10 +41,17 @@ std::string xml_escaped(const std::string& text) {
       case '\r':
         out += "&#13;";
         break;
+      case 0xFFFE:
+      case 0xFFFF:
+        out += platform::kReplacementUtf8;
+        break;
       default:
-        out += static_cast<unsigned char>(c) >= 0x20 ? c : '?';
+        if (code < 0x20)
+          out += '?';
+        else
+          out += bytes;
     }
-  }
+  });
   return out;
 }
 

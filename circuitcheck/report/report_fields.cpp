@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "circuitcheck/report/json_schema.hpp"
 #include "circuitcheck/text_output.hpp"
@@ -96,12 +97,17 @@ std::string seconds_text(uint64_t us) {
 }
 
 // RFC 4180: a field with a comma, quote or line end is quoted, its quotes doubled; fields
-// are parted by place, so an empty one keeps its comma.
+// are parted by place, so an empty one keeps its comma. A field that a spreadsheet would take
+// for a formula (it begins with = + - @, a tab or a carriage return) gets a "'" in front, as
+// OWASP advises against CSV injection: a label "=HYPERLINK(...)" stays text, and so does an
+// answer "-3", which comes back as "'-3".
 std::string csv_row(const std::vector<std::string>& fields) {
   std::string row;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) row += ',';
-    const std::string& field = fields[i];
+    std::string field = fields[i];
+    if (!field.empty() && std::string_view("=+-@\t\r").find(field.front()) != std::string::npos)
+      field.insert(0, 1, '\'');
     if (field.find_first_of(",\"\r\n") == std::string::npos) {
       row += field;
       continue;

@@ -57,7 +57,9 @@ std::string joined_pins(const std::vector<int>& pins, const char* separator);
 uint64_t shown_milliseconds(uint64_t us);
 std::string seconds_text(uint64_t us);
 
-// One CSV line of the fields (RFC 4180), ended by CR LF: the check's CSV and the class's.
+// One CSV line of the fields (RFC 4180), ended by CR LF: the check's CSV and the class's. A
+// field that begins with = + - @, a tab or a carriage return has a "'" in front, so that no
+// spreadsheet takes it for a formula.
 std::string csv_row(const std::vector<std::string>& fields);
 
 }  // namespace circuitcheck

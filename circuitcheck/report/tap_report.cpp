@@ -4,6 +4,7 @@
 
 #include "circuitcheck/report/report_fields.hpp"
 #include "circuitcheck/text_output.hpp"
+#include "platform/console/utf8.hpp"
 
 namespace circuitcheck {
 namespace {
@@ -40,7 +41,8 @@ std::string tap_report(const CheckResult& result, const Diagnosis& diagnosis,
   }
   out += "# Diagnose: " + diagnosis.text() + "\n";
   out += "# " + summary_line(result) + "\n";
-  return out;
+  // The quoted values are UTF-8 already; a diagnosis that names a file may hold its bytes.
+  return platform::valid_utf8(out);
 }
 
 }  // namespace circuitcheck

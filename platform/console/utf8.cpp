@@ -59,4 +59,25 @@ void append_utf8(std::string& out, char32_t ch) {
   }
 }
 
+void for_each_character(std::string_view text,
+                        const std::function<void(char32_t code, std::string_view bytes)>& visit) {
+  for (std::size_t at = 0; at < text.size();) {
+    const Utf8Char ch = decode_utf8(text.substr(at));
+    if (ch.status != Utf8Status::complete) {
+      visit(U'\uFFFD', kReplacementUtf8);
+      ++at;
+      continue;
+    }
+    visit(ch.code, text.substr(at, ch.length));
+    at += ch.length;
+  }
+}
+
+std::string valid_utf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for_each_character(text, [&](char32_t, std::string_view bytes) { out += bytes; });
+  return out;
+}
+
 }  // namespace platform

@@ -1,8 +1,9 @@
 // UTF-8, the encoding of the system's texts and of what the terminal sends: one decoder and
-// one encoder for the key decoder, the code page conversion and the HTML report.
+// one encoder for the key decoder, the code page conversion and the reports.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -37,5 +38,16 @@ bool is_utf8_lead(unsigned char byte);
 // Appends the UTF-8 encoding of one character; a surrogate or a code beyond U+10FFFF, which
 // have none, as U+FFFD.
 void append_utf8(std::string& out, char32_t ch);
+
+// U+FFFD, as the reports write each byte that is no UTF-8.
+inline constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
+
+// Each character of `text` in turn, with its bytes; each byte of a malformed or cut-off
+// character as U+FFFD with kReplacementUtf8, so that what a writer makes of them is UTF-8.
+void for_each_character(std::string_view text,
+                        const std::function<void(char32_t code, std::string_view bytes)>& visit);
+
+// `text` with each byte that is no UTF-8 as U+FFFD.
+std::string valid_utf8(std::string_view text);
 
 }  // namespace platform

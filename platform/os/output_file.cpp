@@ -1,12 +1,16 @@
 #include "platform/os/output_file.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <random>
+#include <string_view>
 
 #include "platform/os/os_error.hpp"
 
@@ -38,11 +42,58 @@ bool sticky_and_world_writable(const struct stat& folder) {
   return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
 }
 
+// A new file's own name beside its target: ".NAME.xxxxxxxx.neu", eight hex digits at random.
+constexpr std::string_view kTempEnd = ".neu";
+constexpr std::size_t kTempDigits = 8;
+
 std::string temp_name(const std::string& path) {
   static std::mt19937 random{std::random_device{}()};
-  char suffix[16];
-  std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
-  return folder_of(path) + "/." + name_in_folder(path) + suffix + ".neu";
+  char digits[kTempDigits + 1];
+  std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(random()));
+  return folder_of(path) + "/." + name_in_folder(path) + "." + digits + std::string(kTempEnd);
+}
+
+// Whether `entry` is a name temp_name gives the new files of the target named `name`.
+bool temp_name_of(std::string_view entry, std::string_view name) {
+  const std::size_t size = 1 + name.size() + 1 + kTempDigits + kTempEnd.size();
+  if (entry.size() != size || entry[0] != '.' || entry.substr(1, name.size()) != name ||
+      entry[1 + name.size()] != '.' || !entry.ends_with(kTempEnd))
+    return false;
+  const std::string_view digits = entry.substr(2 + name.size(), kTempDigits);
+  return digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// A new file older than this that no run holds is left from one that was killed (kill -9,
+// a power cut) before its rename.
+constexpr time_t kStaleSeconds = 60 * 60;
+
+// Removes the new files of `path` that killed runs left beside it: of its own name pattern
+// only, regular files of this user, older than an hour and locked by no running program
+// (each holds its own, see create). Anything it cannot look at it leaves alone.
+void remove_stale_temps(const std::string& path) {
+  const UniqueFd folder(::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder) return;
+  const int listing_fd = ::dup(folder.get());
+  if (listing_fd < 0) return;
+  DIR* listing = ::fdopendir(listing_fd);
+  if (listing == nullptr) {
+    ::close(listing_fd);
+    return;
+  }
+  const std::string name = name_in_folder(path);
+  const time_t now = ::time(nullptr);
+  while (const dirent* entry = ::readdir(listing)) {
+    if (!temp_name_of(entry->d_name, name)) continue;
+    struct stat st {};
+    if (::fstatat(folder.get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || now - st.st_mtime < kStaleSeconds)
+      continue;
+    const UniqueFd file(::openat(folder.get(), entry->d_name,
+                                 O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    if (!file || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    ::unlinkat(folder.get(), entry->d_name, 0);
+  }
+  ::closedir(listing);
 }
 
 }  // namespace
@@ -68,6 +119,7 @@ std::string ReplacingFile::refusal(const std::string& path) {
 std::unique_ptr<ReplacingFile> ReplacingFile::create(const std::string& path, std::string& error) {
   error = refusal(path);
   if (!error.empty()) return nullptr;
+  remove_stale_temps(path);
   const std::string folder = folder_of(path);
   // An unnamed file vanishes by itself if the program is killed before the rename.
   UniqueFd fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
@@ -83,6 +135,9 @@ std::unique_ptr<ReplacingFile> ReplacingFile::create(const std::string& path, st
     error = os_error_text(errno);
     return nullptr;
   }
+  // Held until the file is renamed or closed, so that no other run takes it for stale; a
+  // file system without locks leaves only the age to go by.
+  ::flock(fd.get(), LOCK_EX | LOCK_NB);
   return std::unique_ptr<ReplacingFile>(new ReplacingFile(path, std::move(fd), named));
 }
 

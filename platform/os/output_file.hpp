@@ -24,7 +24,9 @@ std::optional<FileIdentity> identify_file(const std::string& path);
 
 // A report: written to a new file in the target's folder, which takes the target's name, by
 // rename, only when it is complete. An interrupted run leaves the old file as it was, and a
-// symbolic link at the name is replaced, never followed.
+// symbolic link at the name is replaced, never followed. Where the folder has no unnamed
+// files (O_TMPFILE), the new file is named ".NAME.xxxxxxxx.neu"; one of those that a killed
+// run left and that is older than an hour, the next run for NAME removes.
 class ReplacingFile {
  public:
   // Refuses a target that is a folder, a FIFO or a device (--report - is the way to a pipe);

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -97,6 +101,52 @@ TEST(ClassSummary, RefusesAReportThatLacksAField) {
   EXPECT_EQ(reason, "unvollständiges JSON: es bricht nach Zeile 2, Spalte 1 ab");
   EXPECT_FALSE(parse_report("{\n  \"run\": x}", reason));
   EXPECT_EQ(reason.rfind("kein JSON: Fehler in Zeile 2", 0), 0u) << reason;
+}
+
+// A row links to NAME.html beside NAME.json only where that is a regular file itself: a
+// symbolic link, to a file outside or even to a page in the same folder, may lead anywhere,
+// and the class page would send its readers there.
+TEST(ClassSummary, LinksOnlyAPageThatIsARegularFileBesideItsReport) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(::testing::TempDir()) / ("seiten-" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const struct {
+    const char* name;
+    void (*beside)(const fs::path& html);
+    bool linked;
+  } cases[] = {
+      {"echt", [](const fs::path& html) { std::ofstream(html) << "<!DOCTYPE html>"; }, true},
+      {"passwd", [](const fs::path& html) { fs::create_symlink("/etc/passwd", html); }, false},
+      {"nachbar",
+       [](const fs::path& html) { fs::create_symlink(html.parent_path() / "echt.html", html); },
+       false},
+      {"ordner", [](const fs::path& html) { fs::create_directory(html); }, false},
+      {"ohne", [](const fs::path&) {}, false},
+  };
+  std::vector<std::string> files;
+  for (const auto& c : cases) {
+    const fs::path json = folder / (std::string(c.name) + ".json");
+    std::ofstream(json) << report_json({Circuit::adder}, c.name);
+    c.beside(folder / (std::string(c.name) + ".html"));
+    files.push_back(json.string());
+  }
+  const ClassSummary summary = summarise(files);
+  ASSERT_EQ(summary.rows.size(), std::size(cases));
+  const std::string page = render_summary_html(summary, (folder / "klasse.html").string());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto row = std::find_if(summary.rows.begin(), summary.rows.end(),
+                                  [&](const BenchRow& r) { return r.label == c.name; });
+    ASSERT_NE(row, summary.rows.end());
+    EXPECT_EQ(row->html, c.linked ? (folder / "echt.html").string() : "");
+    const bool has_link =
+        page.find("href=\"" + std::string(c.name) + ".html\"") != std::string::npos;
+    EXPECT_EQ(has_link, c.linked);
+  }
+  EXPECT_EQ(page.find("passwd\""), std::string::npos) << page;
+  EXPECT_EQ(page.find("href=\"../"), std::string::npos) << page;
+  fs::remove_all(folder);
 }
 
 }  // namespace

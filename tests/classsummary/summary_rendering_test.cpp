@@ -1,5 +1,6 @@
 // The summary shown: text from a report that must neither steer a terminal nor break the page,
-// the CSV's result, and a label that begins with a quote as python3's csv module reads it. The
+// the CSV's result, and labels that begin with a quote or a formula as python3's csv module
+// reads them. The
 // page in a parser and the whole CSV in a reader are the end-to-end test's
 // (tests/e2e/class_summary.sh).
 #include "classsummary/summary_rendering.hpp"
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "tests/classsummary/check_reports.hpp"
@@ -74,6 +76,40 @@ TEST(ClassSummary, ACsvReaderGetsALabelThatBeginsWithAQuote) {
   std::remove(path.c_str());
   EXPECT_EQ(status, 0);
   EXPECT_EQ(label, "\"A\" B");
+}
+
+// Whatever a report holds that a spreadsheet would take for a formula, in any column, comes
+// back from python3's csv module with a "'" in front; the counts and the result, which the
+// summary writes itself, stay numbers.
+TEST(ClassSummary, TheCsvPutsAQuoteBeforeEveryFieldThatWouldBeAFormula) {
+  if (!testsupport::installed("python3")) GTEST_SKIP() << "python3 fehlt";
+  const std::string formula = "HYPERLINK(\"http://evil/\",\"x\")";
+  ClassSummary summary;
+  nlohmann::json expected = nlohmann::json::array();
+  for (const std::string lead : {"=", "+", "-", "@", "\t", "\r"}) {
+    BenchRow row = parsed(report_json({Circuit::adder}, lead + formula));
+    row.host = lead + "host";
+    row.diagnosis = lead + "1+1";
+    row.file = lead + "platz.json";
+    row.html = lead + "platz.html";
+    summary.rows.push_back(row);
+    expected.push_back({"'" + lead + formula, "'" + lead + "host", row.started, "kordane", "512",
+                        "512", "1", "'" + lead + "1+1", "'" + lead + "platz.json",
+                        "'" + lead + "platz.html", ""});
+  }
+  summary.unreadable.push_back({"=kaputt.json", "leere Datei"});
+  expected.push_back({"", "", "", "", "", "", "", "", "'=kaputt.json", "", "leere Datei"});
+  const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "formeln.csv";
+  std::ofstream(path, std::ios::binary) << render_summary_csv(summary);
+  int status = 0;
+  const std::string read = testsupport::command_output(
+      "python3 -c 'import csv, json, sys; print(json.dumps(list(csv.reader(open(sys.argv[1], "
+      "newline=\"\", encoding=\"utf-8\")))[1:]))' " +
+          path,
+      status);
+  std::remove(path.c_str());
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(nlohmann::json::parse(read), expected) << read;
 }
 
 }  // namespace

@@ -76,6 +76,38 @@ cp "$dir/platz-2.json" "$tmp/copy.csv"
 "$kordane" --summary "$dir/platz-2.json" "$tmp/copy.csv" --report "$tmp/copy.html" >"$tmp/out" 2>"$tmp/err"
 [[ $? == 2 && ! -e $tmp/copy.html ]] && cmp -s "$dir/platz-2.json" "$tmp/copy.csv" ||
   fail "--report whose CSV is one of the reports was not refused"
+# An output that is a report's own page or CSV beside it (NAME.html, NAME.csv beside
+# NAME.json), however it is spelt, or one of the reports by another name: refused in one line
+# before anything is written, every file as it was, no class page made beside them.
+own=$tmp/eigene
+mkdir "$own"
+cp "$dir/platz-2.json" "$own/p1.json"
+cp "$dir/platz-10.json" "$own/p2.json"
+cp "$dir/platz-10.html" "$own/p2.html"
+printf 'label\r\n' >"$own/p2.csv"
+ln "$own/p1.json" "$own/p1-too.csv"
+(cd "$own" && stat -c '%n %s %y' . ./* && md5sum ./*) >"$tmp/before"
+for output in p2.html ./p2.html ../eigene/p2.html "$own/p2.html" p2.csv ./p2.csv p1.html p1.csv \
+  p1-too.csv; do
+  (cd "$own" && "$kordane" --summary p1.json ./p2.json p1-too.csv --report "$output") \
+    >"$tmp/out" 2>"$tmp/err" </dev/null
+  status=$?
+  [[ $status == 2 && ! -s $tmp/out && $(wc -l <"$tmp/err") == 1 ]] ||
+    fail "--report $output beside the reports was not refused in one line (status $status)"
+  grep -qE "wird nicht überschrieben" "$tmp/err" || fail "--report $output: no reason given"
+  (cd "$own" && stat -c '%n %s %y' . ./* && md5sum ./*) >"$tmp/now"
+  cmp -s "$tmp/before" "$tmp/now" || fail "--report $output changed the folder: $(diff "$tmp/before" "$tmp/now")"
+done
+grep -qxF "kordane: 'p1-too.csv' ist einer der Berichte und wird nicht überschrieben" "$tmp/err" ||
+  fail "the report by another name was not named as one"
+(cd "$own" && "$kordane" --summary p1.json ./p2.json --report p2.html) >/dev/null 2>"$tmp/err"
+grep -qxF "kordane: 'p2.html' gehört zum Bericht './p2.json' und wird nicht überschrieben (für --report einen anderen Namen wählen)" \
+  "$tmp/err" || fail "the page beside p2.json was not named with its report"
+# A name of its own in the same folder is written.
+(cd "$own" && "$kordane" --summary p1.json ./p2.json --report klasse.html) >/dev/null 2>&1
+[[ $? == 1 && -s $own/klasse.html && -s $own/klasse.csv ]] || fail "klasse.html beside the reports was not written"
+grep -qF 'href="p2.html"' "$own/klasse.html" || fail "the class page does not link to p2.html"
+
 # --report FILE.csv: the CSV alone.
 (cd "$dir" && "$kordane" --summary ./*.json --report ../nur.csv) >/dev/null 2>&1
 [[ -s $tmp/nur.csv && ! -e $tmp/nur.html ]] || fail "--report nur.csv did not write the CSV alone"

@@ -96,6 +96,32 @@ summary = report["summary"]
 assert 0 < summary["total"] == summary["right"] == len(report["exchanges"]), summary' \
   "$plain/r.json" || fail "without unnamed files the report is not whole"
 
+# New files that killed runs left there: a run for the same report removes those of its own
+# name pattern that are older than an hour and that no running program holds, and nothing
+# else: not a fresh one, not one held (flock, as each run holds its own), not another name's,
+# not one a little off the pattern, not a link or a folder of that name.
+left=$tmp/left
+mkdir "$left"
+stale=(.r.json.0badf00d.neu .r.json.12345678.neu)
+kept=(.r.json.fe11fe11.neu .r.json.0badf00d.neu.x .r.json.0BADF00D.neu .r.json.0badf00.neu
+  .r.json.0badf00dd.neu .s.json.0badf00d.neu r.json.0badf00d.neu .r.json.0badf00d.ne
+  ..r.json.0badf00d.neu .r.json.5ee5a11d.neu)
+for f in "${stale[@]}" "${kept[@]}"; do echo "left" >"$left/$f"; done
+ln -s "$left/.s.json.0badf00d.neu" "$left/.r.json.11111111.neu"
+mkdir "$left/.r.json.22222222.neu"
+kept+=(.r.json.11111111.neu .r.json.22222222.neu)
+for f in "${stale[@]}" "${kept[@]}"; do
+  [[ $f == .r.json.fe11fe11.neu ]] || touch -h -d '2 hours ago' "$left/$f"
+done
+# .r.json.5ee5a11d.neu is held by flock(1) while the check runs.
+NO_TMPFILE_LOG=$tmp/no_tmpfile_left.log LD_PRELOAD=$no_tmpfile \
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+  flock "$left/.r.json.5ee5a11d.neu" "$prog" --check --settle 0 --report "$left/r.json" \
+  >"$tmp/out" 2>"$tmp/err" </dev/null || fail "the check beside left files failed"
+[[ -s $tmp/no_tmpfile_left.log ]] || fail "the check beside left files had unnamed files"
+[[ $(ls -A "$left" | sort) == $(printf '%s\n' r.json "${kept[@]}" | sort) ]] ||
+  fail "beside left files the folder holds: $(ls -A "$left")"
+
 # One file named twice is refused before anything is written, however it is spelt.
 refused "nennen dieselbe Datei" --record "$tmp/same.csv" --report "$tmp/./same.csv"
 [[ ! -e $tmp/same.csv ]] || fail "the refused run created the file"

@@ -24,9 +24,10 @@ TEST(CsvReport, PythonsCsvReaderTakesAHeaderAndOneRowPerExchangeWithTheFacts) {
         "sys.stdout.write(rows[-1][\"label\"])",
         path, status);
     EXPECT_EQ(status, 0) << out;
-    const char* fifth = c.total == 200         ? "+4 1_ 10 11 13 15 17 0.020 mervolt"
-                        : c.board.held.empty() ? "+4 +4  0.020 kordane"
-                                               : "+4 +0 12 0.020 kordane";
+    // The answers begin with their sign, so that they too have the "'" against formulas.
+    const char* fifth = c.total == 200         ? "'+4 1_ 10 11 13 15 17 0.020 mervolt"
+                        : c.board.held.empty() ? "'+4 '+4  0.020 kordane"
+                                               : "'+4 '+0 12 0.020 kordane";
     EXPECT_EQ(out, std::to_string(c.total) + " " + std::to_string(c.wrong) + " 1 " + fifth +
                        " 0x378\n" + kLabel);
   }

@@ -43,5 +43,31 @@ TEST(JunitReport, ValidatesAgainstTheSchemaWithEveryCaseTheFailuresAndTheFacts) 
   }
 }
 
+// Bytes that are no UTF-8 in any fact: xmllint takes the file against the schema, each
+// property holds U+FFFD where they stood, and the rest of the text as it was.
+TEST(JunitReport, WritesOnlyUtf8WithForeignBytesReplaced) {
+  if (!have("xmllint") || !have("python3")) GTEST_SKIP() << "xmllint oder python3 fehlt";
+  const std::string schema = std::string(CIRCUITCHECK_TEST_DIR) + "/junit.xsd";
+  for (const ForeignBytes& c : kForeignBytes) {
+    SCOPED_TRACE(c.what);
+    platform::CheckFacts facts = facts_of(kBoards[1], "Platz 4");
+    c.put(facts);
+    const std::string path = write_report_of(junit_report, kBoards[1], "bytes.xml", facts);
+    EXPECT_EQ(utf8_complaint(path), "");
+    int status = 0;
+    const std::string out = output_of("xmllint --noout --schema " + schema + " " + path, status);
+    EXPECT_EQ(status, 0) << out;
+    const std::string values = output_of(
+        "xmllint --xpath \"concat(//testsuite[1]/properties/property[@name='label']/@value, '|',"
+        " //testsuite[1]/properties/property[@name='circuit']/@value, '|',"
+        " //testsuite[1]/properties/property[@name='faults']/@value, '|',"
+        " //testsuite[2]/@hostname)\" " +
+            path,
+        status, true);
+    EXPECT_NE(values.find("\uFFFD"), std::string::npos) << values;
+    EXPECT_EQ(values.find('?'), std::string::npos) << values;
+  }
+}
+
 }  // namespace
 }  // namespace circuitcheck::reporttest

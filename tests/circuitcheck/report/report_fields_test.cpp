@@ -36,6 +36,38 @@ TEST(CsvRow, PythonsCsvReaderGetsEveryFieldBackAsWritten) {
   EXPECT_EQ(nlohmann::json::parse(read), nlohmann::json(rows)) << read;
 }
 
+// A field a spreadsheet would take for a formula, whatever follows its first character, comes
+// back from Python's csv module with a "'" in front and otherwise as written; any other field,
+// one with "=" further on among them, comes back as it was.
+TEST(CsvRow, PutsAQuoteBeforeEveryFieldThatASpreadsheetWouldTakeForAFormula) {
+  if (!have("python3")) GTEST_SKIP() << "python3 fehlt: das Debian-Paket python3 bringt es";
+  const std::string leads[] = {"=", "+", "-", "@", "\t", "\r"};
+  const std::string rests[] = {"HYPERLINK(\"http://evil/\",\"x\")", "1+1", "3", "",
+                               "cmd|' /C calc'!A0"};
+  std::vector<std::string> fields;
+  std::vector<std::string> expected;
+  for (const std::string& lead : leads) {
+    for (const std::string& rest : rests) {
+      fields.push_back(lead + rest);
+      expected.push_back("'" + lead + rest);
+    }
+  }
+  for (const std::string field : {"", "a=b", " =1", "'=1", "Platz 3", "1_", "0x378"}) {
+    fields.push_back(field);
+    expected.push_back(field);
+  }
+  const std::string file = ::testing::TempDir() + std::to_string(getpid()) + "formulas.csv";
+  std::ofstream(file, std::ios::binary) << csv_row(fields);
+  int status = 0;
+  const std::string read = python_on(
+      "import csv, json, sys; "
+      "print(json.dumps(next(csv.reader(open(sys.argv[1], newline=\"\", encoding=\"utf-8\")))))",
+      file, status);
+  std::remove(file.c_str());
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(nlohmann::json::parse(read), nlohmann::json(expected)) << read;
+}
+
 // Seconds to the millisecond as printf's "%.3f" rounds them, half milliseconds too, so that
 // the number in JSON is the text the other formats show.
 TEST(SecondsText, RoundsAsPrintfDoes) {

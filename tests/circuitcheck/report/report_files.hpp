@@ -49,14 +49,52 @@ inline platform::CheckFacts facts_of(const BoardCase& c, const std::string& labe
   return facts;
 }
 
-inline std::string write_report(RenderReport render, const BoardCase& c, const char* name,
-                                const std::string& label = kLabel,
-                                const platform::Settle& settle = kSettle) {
+inline std::string write_report_of(RenderReport render, const BoardCase& c, const char* name,
+                                   const platform::CheckFacts& facts,
+                                   const platform::Settle& settle = kSettle) {
   const CheckResult result = check_board(c.wiring, c.board, settle);
   // Named by process: ctest runs each test in a process of its own, side by side.
   const std::string path = ::testing::TempDir() + std::to_string(getpid()) + name;
-  std::ofstream(path) << render(result, diagnose(result), facts_of(c, label));
+  std::ofstream(path) << render(result, diagnose(result), facts);
   return path;
+}
+
+inline std::string write_report(RenderReport render, const BoardCase& c, const char* name,
+                                const std::string& label = kLabel,
+                                const platform::Settle& settle = kSettle) {
+  return write_report_of(render, c, name, facts_of(c, label), settle);
+}
+
+// Facts whose texts are no UTF-8 where people or files gave them: a label typed in Latin-1, a
+// circuit file's and a fault file's name, cut-off and overlong forms, a noncharacter. Each
+// report must still be UTF-8 that its reader takes.
+struct ForeignBytes {
+  const char* what;
+  void (*put)(platform::CheckFacts& facts);
+  bool utf8 = false;  // well-formed, but no character that XML allows
+};
+inline const ForeignBytes kForeignBytes[] = {
+    {"label in Latin-1", [](platform::CheckFacts& f) { f.label = "Platz 4 J\xf6rg \xe4\xfc"; }},
+    {"circuit file", [](platform::CheckFacts& f) { f.circuit = "schaltungen/\xc4nderung.v"; }},
+    {"fault file",
+     [](platform::CheckFacts& f) {
+       f.faults = {"@fehler-\xfc.txt", "12=0"};
+     }},
+    {"cut off", [](platform::CheckFacts& f) { f.label = "halb \xc3"; }},
+    {"overlong and surrogate", [](platform::CheckFacts& f) { f.host = "pc-\xc0\xaf\xed\xa0\x80"; }},
+    {"noncharacter", [](platform::CheckFacts& f) { f.label = "Platz \xef\xbf\xbe\xef\xbf\xbf"; },
+     true},
+};
+
+// Whether the file is UTF-8 throughout, by python3's strict decoder: "" if so, else its
+// complaint.
+inline std::string utf8_complaint(const std::string& path) {
+  int status = 0;
+  const std::string out = testsupport::command_output(
+      "python3 -c 'import sys; open(sys.argv[1], \"rb\").read().decode(\"utf-8\")' " + path +
+          " 2>&1",
+      status);
+  return status == 0 ? "" : out;
 }
 
 inline std::string text_of(const std::string& path) {

@@ -81,5 +81,24 @@ TEST(TapReport, QuotesTheLabelAsJsonDoesWithBytesThatAreNoUtf8Replaced) {
   }
 }
 
+// Bytes that are no UTF-8 in any fact: the file is UTF-8 throughout, prove reads it without a
+// parse error, and the quoted value holds U+FFFD where they stood (a noncharacter is UTF-8,
+// which TAP keeps).
+TEST(TapReport, WritesOnlyUtf8WithForeignBytesReplaced) {
+  if (!have("prove") || !have("python3")) GTEST_SKIP() << "prove oder python3 fehlt";
+  for (const ForeignBytes& c : kForeignBytes) {
+    SCOPED_TRACE(c.what);
+    platform::CheckFacts facts = facts_of(kBoards[1], "Platz 4");
+    c.put(facts);
+    const std::string path = write_report_of(tap_report, kBoards[1], "bytes.tap", facts);
+    EXPECT_EQ(utf8_complaint(path), "");
+    int status = 0;
+    const std::string out = output_of("prove -e cat " + path, status);
+    EXPECT_NE(out.find("Failed 232/512 subtests"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Parse errors"), std::string::npos) << out;
+    EXPECT_EQ(text_of(path).find("\uFFFD") != std::string::npos, !c.utf8);
+  }
+}
+
 }  // namespace
 }  // namespace circuitcheck::reporttest
