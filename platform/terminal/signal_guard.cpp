@@ -19,6 +19,9 @@ enum class Course {
   // signal that would end the process.
   at_once,
   resize,
+  // Stops the program at its next wait, the terminal given back first and taken again once it
+  // is continued in the foreground (SignalGuard::stop_by); blocked like the ending ones.
+  stop,
 };
 
 struct SignalCourse {
@@ -33,6 +36,11 @@ constexpr SignalCourse kSignals[] = {
     {SIGINT, Course::at_wait},
     {SIGQUIT, Course::at_wait},
     {SIGWINCH, Course::resize},
+    // Stop: from kill, or the terminal's own when the program reads or sets it from the
+    // background.
+    {SIGTSTP, Course::stop},
+    {SIGTTIN, Course::stop},
+    {SIGTTOU, Course::stop},
     // Faults, and the rest of those whose default ends the process.
     {SIGSEGV, Course::at_once},
     {SIGBUS, Course::at_once},
@@ -74,6 +82,7 @@ void for_each_signal(F&& f) {
 
 volatile std::sig_atomic_t g_ending_signal = 0;
 volatile std::sig_atomic_t g_resized = 0;
+volatile std::sig_atomic_t g_stop_signal = 0;
 void (*g_give_back_terminal)() = nullptr;
 
 void on_ending_signal(int sig) {
@@ -82,6 +91,10 @@ void on_ending_signal(int sig) {
 
 void on_resize(int) {
   g_resized = 1;
+}
+
+void on_stop_signal(int sig) {
+  g_stop_signal = sig;
 }
 
 void on_signal_at_once(int sig) {
@@ -99,6 +112,8 @@ Handler handler_for(Course course) {
       return on_signal_at_once;
     case Course::resize:
       return on_resize;
+    case Course::stop:
+      return on_stop_signal;
   }
   return SIG_DFL;
 }
@@ -109,10 +124,11 @@ SignalGuard::SignalGuard(void (*give_back_terminal)()) {
   g_give_back_terminal = give_back_terminal;
   g_ending_signal = 0;
   g_resized = 0;
+  g_stop_signal = 0;
   sigprocmask(SIG_SETMASK, nullptr, &wait_mask_);
   sigemptyset(&blocked_);
   for_each_signal([this](int sig, Course course) {
-    const bool wakes = course == Course::at_wait || course == Course::resize;
+    const bool wakes = course != Course::at_once;
     if (wakes && sigismember(&wait_mask_, sig) == 0) sigaddset(&blocked_, sig);
   });
   sigprocmask(SIG_BLOCK, &blocked_, nullptr);
@@ -154,6 +170,29 @@ bool SignalGuard::take_resize() {
   if (g_resized == 0) return false;
   g_resized = 0;
   return true;
+}
+
+int SignalGuard::take_stop_signal() {
+  const int sig = g_stop_signal;
+  g_stop_signal = 0;
+  return sig;
+}
+
+void SignalGuard::stop_by(int sig) {
+  struct sigaction stop {
+  }, own{};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(sig, &stop, &own);
+  // While stopped the signals of a wait are let in: a stopped job is ended by a signal and a
+  // SIGCONT behind it (the shell's kill), and that signal is to be seen as soon as it runs on.
+  sigset_t stopped, before;
+  stopped = wait_mask_;
+  sigdelset(&stopped, sig);
+  sigprocmask(SIG_SETMASK, &stopped, &before);
+  raise(sig);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  sigaction(sig, &own, nullptr);
 }
 
 void die_by_signal(int sig) {

@@ -1,6 +1,7 @@
 // The signals while the program has the terminal: the ones that would end it either end it at
-// its next wait or give the terminal back before they take their course, and a resize is
-// noted. Undone on destruction, and only as far as it was done.
+// its next wait or give the terminal back before they take their course, a stop signal is
+// taken at the next wait, and a resize is noted. Undone on destruction, and only as far as it was
+// done.
 #pragma once
 
 #include <array>
@@ -29,6 +30,11 @@ class SignalGuard {
   int ending_signal() const;
   // Whether the terminal was resized since the last call.
   bool take_resize();
+  // The stop signal (SIGTSTP, SIGTTIN, SIGTTOU) that came since the last call, or 0.
+  int take_stop_signal();
+  // Lets the stop signal `sig` take its default course now: the program stops, and this
+  // returns once it is continued, its handler and the signal mask as before.
+  void stop_by(int sig);
 
  private:
   sigset_t wait_mask_;

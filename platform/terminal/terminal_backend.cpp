@@ -154,8 +154,15 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(const TerminalOptions& op
 
   g_have_saved_termios = ::tcgetattr(STDIN_FILENO, &g_saved_termios) == 0;
   std::unique_ptr<TerminalBackend> backend(new TerminalBackend());
+  // The terminal library sets a SIGTSTP handler of its own where none is set, which redraws
+  // from inside the handler and would take the terminal again even after the program gave it
+  // back: the disposition from before is put back, and the guard handles every stop signal.
+  struct sigaction tstp_before {};
+  sigaction(SIGTSTP, nullptr, &tstp_before);
   // newterm, not initscr: initscr ends the program itself on a terminal it does not know.
-  if (newterm(nullptr, stdout, stdin) == nullptr) {
+  SCREEN* const screen = newterm(nullptr, stdout, stdin);
+  sigaction(SIGTSTP, &tstp_before, nullptr);
+  if (screen == nullptr) {
     error = unknown_terminal_error();
     return nullptr;
   }
@@ -188,16 +195,58 @@ TerminalBackend::~TerminalBackend() {
 
 void TerminalBackend::check_signals() {
   if (const int sig = signals_->ending_signal()) end_by_signal(sig);
-  if (signals_->take_resize()) {
-    struct winsize size {};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-      resize_term(size.ws_row, size.ws_col);
-    // Every resize redraws in full.
-    shown_valid_ = false;
-    notice_shown_ = false;
-    clearok(curscr, TRUE);
-    if (have_last_) present(last_);
+  bool redraw = signals_->take_resize();
+  if (const int sig = signals_->take_stop_signal()) {
+    stop_until_foreground(sig);
+    redraw = true;
   }
+  if (const int sig = signals_->ending_signal()) end_by_signal(sig);
+  if (redraw) redraw_in_full();
+}
+
+void TerminalBackend::stop_until_foreground(int sig) {
+  def_prog_mode();  // the modes to take again
+  restore_terminal();
+  // Continued in the background (bg, kill -CONT), the terminal is another job's: like any
+  // full-screen program, it stops again as writing there would stop it (SIGTTOU), until the
+  // shell continues it in the foreground (fg). A signal that ends it ends the wait.
+  for (int stop = sig; signals_->ending_signal() == 0; stop = SIGTTOU) {
+    signals_->stop_by(stop);
+    const pid_t owner = ::tcgetpgrp(STDIN_FILENO);
+    if (owner < 0) end_by_signal(SIGHUP);  // the terminal has gone away
+    if (owner == ::getpgrp()) break;
+    // The system drops the stop signals of a process group no shell looks after (orphaned): a
+    // short wait keeps the loop from spinning there.
+    struct timespec pause {
+      0, 100000000L
+    };
+    ::ppoll(nullptr, 0, &pause, &signals_->wait_mask());
+    signals_->take_stop_signal();  // it stops again anyway
+  }
+  if (signals_->ending_signal() != 0) return;
+  // The shell's modes now are the ones to give back at the end.
+  sigset_t all, before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
+  def_shell_mode();
+  g_have_saved_termios = ::tcgetattr(STDIN_FILENO, &g_saved_termios) == 0;
+  g_terminal_active = 1;
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+// After a resize or a stop: the size asked anew, and the screen drawn again from nothing (the
+// first refresh after a stop also puts the program's terminal modes back).
+void TerminalBackend::redraw_in_full() {
+  struct winsize size {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+    resize_term(size.ws_row, size.ws_col);
+  shown_valid_ = false;
+  notice_shown_ = false;
+  clearok(curscr, TRUE);
+  if (have_last_)
+    present(last_);
+  else
+    refresh();
 }
 
 void TerminalBackend::draw_notice() {

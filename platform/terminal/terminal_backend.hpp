@@ -1,5 +1,5 @@
 // The console backend for a real terminal, through ncursesw: the one module that sets the
-// terminal up, restores it, and (through its SignalGuard) handles the signals that end or
+// terminal up, restores it, and (through its SignalGuard) handles the signals that end, stop or
 // resize the program.
 #pragma once
 
@@ -40,6 +40,11 @@ class TerminalBackend : public ConsoleBackend {
   TerminalBackend();
   void read_input(int timeout_ms, KeyQueue& keys);
   void check_signals();
+  // A stop signal: the terminal is given back as at the end, the program stops, and it takes
+  // the terminal again once continued in the foreground; returns early (terminal given back)
+  // when a signal that ends the program came meanwhile.
+  void stop_until_foreground(int sig);
+  void redraw_in_full();
   void draw_cell(const Screen& screen, int x, int y, int screen_bg);
   void draw_notice();
 

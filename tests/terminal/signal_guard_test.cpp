@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <cstring>
+#include <string>
 
 namespace platform {
 namespace {
@@ -87,6 +92,45 @@ TEST(SignalGuard, UndoesWhatItDidAndNothingElse) {
   EXPECT_EQ(handler_of(SIGUSR2), other_own_handler);
   EXPECT_EQ(handler_of(SIGHUP), SIG_IGN);
 }
+
+// Each stop signal, sent at a wait, is taken there and stops the program by its own default
+// action; a SIGTERM sent to the stopped program before its SIGCONT (the shell's kill of a
+// stopped job) is seen as soon as it runs on. In a child, stopped and continued from here.
+class StopSignal : public testing::TestWithParam<int> {};
+
+TEST_P(StopSignal, StopsByItsOwnDefaultAndSeesTheEndingSignalAfterIt) {
+  const int sig = GetParam();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A group of its own, with its parent outside it: the system drops the stop signals of a
+    // group without (orphaned).
+    setpgid(0, 0);
+    SignalGuard guard(give_back_nothing);
+    if (!blocked(sig)) _exit(10);
+    kill(getpid(), sig);  // blocked: it waits for the wait
+    sigsuspend(&guard.wait_mask());
+    if (guard.take_stop_signal() != sig || guard.take_stop_signal() != 0) _exit(11);
+    guard.stop_by(sig);
+    if (guard.ending_signal() != SIGTERM) _exit(12);
+    if (!blocked(sig) || handler_of(sig) == SIG_DFL) _exit(13);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "status " << status;
+  EXPECT_EQ(WSTOPSIG(status), sig);
+  kill(child, SIGTERM);
+  kill(child, SIGCONT);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SignalGuard, StopSignal, testing::Values(SIGTSTP, SIGTTIN, SIGTTOU),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(sigabbrev_np(info.param));
+                         });
 
 }  // namespace
 }  // namespace platform
