@@ -57,8 +57,9 @@ fuzz:
 	  yosys -q -p 'synth -auto-top -flatten -run :fine; tribuf; synth -run fine:; abc -g AND,OR,XOR,MUX; opt_clean' \
 	    -o build-fuzz/netlist-corpus/$$(basename $$design .v).json $$design; done
 	clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. bench/fuzz_netlist.cpp \
-	  simbench/netlist/yosys_json.cpp simbench/netlist/connector_rules.cpp \
-	  simbench/netlist/cell_types.cpp simbench/netlist/signal_order.cpp \
+	  platform/json/bounded_json.cpp simbench/netlist/yosys_json.cpp simbench/netlist/connector_rules.cpp \
+	  simbench/netlist/cell_types.cpp simbench/netlist/clock_loops.cpp \
+	  simbench/netlist/signal_order.cpp \
 	  simbench/netlist/netlist.cpp simbench/netlist/netlist_circuit.cpp \
 	  simbench/netlist/output_pins.cpp simbench/netlist/source_place.cpp \
 	  simbench/netlist/synthesis.cpp -o build-fuzz/fuzz_netlist

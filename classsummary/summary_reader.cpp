@@ -1,9 +1,5 @@
 #include "classsummary/summary_reader.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -12,15 +8,20 @@
 #include <string_view>
 
 #include "circuitcheck/report/json_schema.hpp"
-#include "platform/os/os_error.hpp"
+#include "platform/console/utf8.hpp"
+#include "platform/json/bounded_json.hpp"
 #include "platform/os/read_file.hpp"
-#include "platform/os/unique_fd.hpp"
+#include "platform/program_info.hpp"
 
 namespace circuitcheck {
 namespace {
 
 // A kordane report is about 100 KB; anything far larger is no report and is not read whole.
-constexpr off_t kMaxReportBytes = 16 << 20;
+constexpr std::size_t kMaxReportBytes = 16 << 20;
+
+// The most characters a row shows of a report's texts: its label as --label takes one, the
+// others (the host, the program, the diagnosis) far longer than any bench writes.
+constexpr std::size_t kMaxTextLength = 4000;
 
 using Json = nlohmann::json;
 
@@ -59,8 +60,16 @@ const Json* member(const Json& report, const char* section, const char* name, st
   return &*value;
 }
 
+// A text longer than `max_length` characters, cut there and marked with an ellipsis: each
+// row adds only so much to the class's page, and a report made by hand with a name of
+// megabytes still counts among its class.
+std::string shortened(const std::string& text, std::size_t max_length) {
+  if (platform::utf8_length(text) <= max_length) return text;
+  return std::string(platform::utf8_prefix(text, max_length - 1)) + "…";
+}
+
 bool take_text(const Json& report, const char* section, const char* name, std::string& into,
-               std::string& reason) {
+               std::string& reason, std::size_t max_length = kMaxTextLength) {
   const Json* value = member(report, section, name, reason);
   if (value == nullptr) return false;
   if (!value->is_string()) {
@@ -68,7 +77,7 @@ bool take_text(const Json& report, const char* section, const char* name, std::s
     reason.append(section).append(".").append(name).append(" ist kein Text");
     return false;
   }
-  into = value->get<std::string>();
+  into = shortened(value->get_ref<const std::string&>(), max_length);
   return true;
 }
 
@@ -86,32 +95,12 @@ bool take_count(const Json& report, const char* section, const char* name, long 
 }
 
 // The whole of a regular file; false with the reason.
-bool read_file(const std::string& path, std::string& text, std::string& reason) {
-  // Non-blocking, so that a FIFO named by mistake is refused rather than waited on.
-  const platform::UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  struct stat status {};
-  if (!fd || fstat(fd.get(), &status) != 0) {
-    reason = platform::os_error_text(errno);
-    return false;
-  }
-  if (S_ISDIR(status.st_mode)) {
-    reason = platform::os_error_text(EISDIR);
-    return false;
-  }
-  if (!S_ISREG(status.st_mode)) {
-    reason = "keine gewöhnliche Datei";
-    return false;
-  }
-  if (status.st_size > kMaxReportBytes) {
-    reason = "zu groß für einen Prüfbericht";
-    return false;
-  }
-  text.clear();
-  const int err = platform::read_to_end(fd.get(), text, static_cast<std::size_t>(kMaxReportBytes));
+bool read_report(const std::string& path, std::string& text, std::string& reason) {
+  const int err = platform::read_file(path, text, kMaxReportBytes);
   if (err == EFBIG) {
     reason = "zu groß für einen Prüfbericht";
   } else if (err != 0) {
-    reason = platform::os_error_text(err);
+    reason = platform::input_file_problem(err);
   }
   return err == 0;
 }
@@ -173,7 +162,11 @@ std::optional<BenchRow> parse_report(const std::string& text, std::string& reaso
   }
   Json report;
   try {
-    report = Json::parse(text);
+    report = platform::parse_bounded_json(text);
+  } catch (const platform::JsonTooDeep&) {
+    reason = "kein Prüfbericht: mehr als " + std::to_string(platform::kMaxJsonDepth) +
+             " Ebenen verschachtelt";
+    return std::nullopt;
   } catch (const Json::parse_error& error) {
     // The parser's own words are English: the place is said here instead.
     if (error.byte > text.size()) {
@@ -189,7 +182,8 @@ std::optional<BenchRow> parse_report(const std::string& text, std::string& reaso
   }
   BenchRow row;
   namespace schema = json_schema;
-  if (!take_text(report, schema::kRun, schema::run::kLabel, row.label, reason) ||
+  if (!take_text(report, schema::kRun, schema::run::kLabel, row.label, reason,
+                 platform::kMaxLabelLength) ||
       !take_text(report, schema::kRun, schema::run::kHost, row.host, reason) ||
       !take_text(report, schema::kRun, schema::run::kStarted, row.started, reason) ||
       !take_text(report, schema::kRun, schema::run::kProgram, row.program, reason) ||
@@ -221,7 +215,7 @@ ClassSummary summarise(const std::vector<std::string>& files) {
     std::string text;
     std::string reason;
     std::optional<BenchRow> row;
-    if (read_file(file, text, reason)) row = parse_report(text, reason);
+    if (read_report(file, text, reason)) row = parse_report(text, reason);
     if (!row) {
       summary.unreadable.push_back({file, reason});
       continue;

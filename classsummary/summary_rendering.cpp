@@ -6,6 +6,7 @@
 
 #include "circuitcheck/report/html_report.hpp"
 #include "circuitcheck/report/report_fields.hpp"
+#include "platform/console/utf8.hpp"
 
 namespace circuitcheck {
 namespace {
@@ -36,9 +37,7 @@ std::string for_terminal(const std::string& text) {
 
 // Columns of UTF-8 text (the parser has checked it), one a character.
 std::size_t columns(const std::string& text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xc0) != 0x80;
-  }));
+  return platform::utf8_length(text);
 }
 
 std::string result_text(const BenchRow& row) {

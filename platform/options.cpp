@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/backends/port_backends.hpp"
+#include "platform/console/utf8.hpp"
 #include "platform/os/number.hpp"
 #include "platform/os/output_file.hpp"
 #include "platform/os/quoted.hpp"
@@ -139,6 +140,9 @@ bool take_check_option(int option, const char* value, Options& options, Refusal&
       given.format = value;
       return true;
     default:
+      if (const std::size_t length = utf8_length(value); length > kMaxLabelLength)
+        return refuse(refusal, "--label TEXT darf höchstens " + std::to_string(kMaxLabelLength) +
+                                   " Zeichen lang sein, nicht " + std::to_string(length));
       given.label = value;
       return true;
   }

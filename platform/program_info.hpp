@@ -61,6 +61,10 @@ struct Refusal {
 };
 
 // --check and its options: the whole-circuit check, run without the terminal's screen.
+// The longest --label, in characters: a bench's or a student's name with room to spare. The
+// class summary shortens a longer one read from a report to it.
+inline constexpr std::size_t kMaxLabelLength = 200;
+
 struct CheckOptions {
   Settle settle;       // --settle auto[:MS] (the default) or --settle MS
   std::string report;  // --report FILE, "-" for standard output, or empty

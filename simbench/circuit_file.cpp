@@ -1,42 +1,23 @@
 #include "simbench/circuit_file.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cctype>
 #include <cerrno>
 #include <vector>
 
-#include "platform/os/os_error.hpp"
 #include "platform/os/read_file.hpp"
-#include "platform/os/unique_fd.hpp"
 #include "simbench/netlist/yosys.hpp"
 
 namespace platform {
 namespace {
 
-// Far above any design a student makes (the adder's netlist is some 30 KB).
-constexpr std::size_t kMaxNetlistBytes = 64u << 20;
-
 bool is_netlist(std::string_view name) {
   return name.ends_with(".json");
 }
 
-// Opens the file the user named as the programs open every file to read: no FIFO or device
-// that would hang or move something, no folder. The descriptor, or an invalid one with `error`.
-UniqueFd open_design(const std::string& path, std::string& error) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  struct stat st {};
-  if (fd && fstat(fd.get(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    fd.reset();
-    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-  }
-  if (!fd) {
-    const int err = errno;
-    error = "kann die Schaltung '" + path + "' nicht lesen: " +
-            (err == EINVAL ? std::string("keine gewöhnliche Datei") : os_error_text(err));
-  }
-  return fd;
+// The refusal of a design that cannot be read: what is wrong with the file, or its size.
+std::string unreadable(const std::string& path, int err) {
+  return "kann die Schaltung '" + path + "' nicht lesen: " +
+         (err == EFBIG ? std::string("größer als 64 MiB") : input_file_problem(err));
 }
 
 }  // namespace
@@ -55,18 +36,22 @@ bool valid_module_name(std::string_view name) {
 
 std::shared_ptr<const Netlist> load_circuit_file(const std::string& path, const std::string& top,
                                                  std::string& error) {
-  const UniqueFd fd = open_design(path, error);
-  if (!fd) return nullptr;
   std::string json;
   std::vector<std::string> notes;
   if (is_netlist(path)) {
-    if (const int err = read_to_end(fd.get(), json, kMaxNetlistBytes); err != 0) {
-      error = "kann die Schaltung '" + path + "' nicht lesen: " +
-              (err == EFBIG ? std::string("größer als 64 MiB") : os_error_text(err));
+    if (const int err = read_file(path, json, kMaxNetlistBytes); err != 0) {
+      error = unreadable(path, err);
       return nullptr;
     }
-  } else if (!synthesise_verilog(path, top, json, notes, error)) {
-    return nullptr;
+  } else {
+    // Yosys reads the design itself; it is opened here first under the same rules, so that no
+    // FIFO, device or folder reaches Yosys.
+    int err = 0;
+    if (!open_input_file(path, kMaxNetlistBytes, err)) {
+      error = unreadable(path, err);
+      return nullptr;
+    }
+    if (!synthesise_verilog(path, top, json, notes, error)) return nullptr;
   }
   auto netlist = read_netlist(json, top, error, path);
   if (!netlist) {

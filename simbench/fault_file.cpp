@@ -1,14 +1,9 @@
 #include "simbench/fault_file.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <string_view>
 
-#include "platform/os/os_error.hpp"
 #include "platform/os/read_file.hpp"
-#include "platform/os/unique_fd.hpp"
 
 namespace platform {
 namespace {
@@ -33,13 +28,13 @@ bool refuse(const std::string& path, const std::string& why, std::string& error)
 }  // namespace
 
 bool read_fault_file(const std::string& path, std::vector<FaultLine>& faults, std::string& error) {
-  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!fd) return refuse(path, os_error_text(errno), error);
   std::string text;
-  if (const int err = read_to_end(fd.get(), text, kMaxBytes); err == EFBIG) {
+  // A FIFO or /dev/stdin is refused too: an exercise's faults are a file the teacher hands out,
+  // and an empty pipe would pass for an empty list.
+  if (const int err = read_file(path, text, kMaxBytes); err == EFBIG) {
     return refuse(path, "größer als 64 KiB, keine Fehlerliste", error);
   } else if (err != 0) {
-    return refuse(path, os_error_text(err), error);
+    return refuse(path, input_file_problem(err), error);
   }
   std::vector<FaultLine> read;
   int number = 0;

@@ -1,5 +1,6 @@
 #include "platform/console/utf8.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace platform {
@@ -38,6 +39,25 @@ Utf8Char decode_utf8(std::string_view text) {
 
 bool is_utf8_lead(unsigned char byte) {
   return byte >= 0xC2 && byte <= 0xF4;
+}
+
+namespace {
+
+bool is_continuation(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+std::size_t utf8_length(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return !is_continuation(c); }));
+}
+
+std::string_view utf8_prefix(std::string_view text, std::size_t count) {
+  for (std::size_t at = 0; at < text.size(); ++at)
+    if (!is_continuation(text[at]) && count-- == 0) return text.substr(0, at);
+  return text;
 }
 
 void append_utf8(std::string& out, char32_t ch) {

@@ -35,6 +35,12 @@ Utf8Char decode_utf8(std::string_view text);
 // beyond U+10FFFF.
 bool is_utf8_lead(unsigned char byte);
 
+// The characters of well-formed UTF-8 text: its bytes but the continuation bytes.
+std::size_t utf8_length(std::string_view text);
+
+// The first `count` characters of well-formed UTF-8 text, or all of it where it has fewer.
+std::string_view utf8_prefix(std::string_view text, std::size_t count);
+
 // Appends the UTF-8 encoding of one character; a surrogate or a code beyond U+10FFFF, which
 // have none, as U+FFFD.
 void append_utf8(std::string& out, char32_t ch);

@@ -5,6 +5,7 @@
 
 #include "platform/os/quoted.hpp"
 #include "simbench/netlist/cell_types.hpp"
+#include "simbench/netlist/clock_loops.hpp"
 #include "simbench/netlist/connector_rules.hpp"
 #include "simbench/netlist/output_pins.hpp"
 #include "simbench/netlist/signal_order.hpp"
@@ -34,6 +35,8 @@ class NetlistBuilder {
   std::string net_name(Net net) const;
   Netlist& netlist() { return netlist_; }
   const std::vector<TriStateBuffer>& tri_state_buffers() const { return buffers_; }
+  // Where in the design flip-flop `index` comes from: Yosys's src attribute, or empty.
+  const std::string& flop_source(std::size_t index) const { return flop_sources_[index]; }
 
  private:
   // Yosys numbers its nets from 2 on, as it likes; ours count up from 2 in the order seen.
@@ -68,6 +71,7 @@ class NetlistBuilder {
   std::string_view design_;  // the file the netlist was made from, for the refusals' command
   Netlist netlist_;
   std::vector<TriStateBuffer> buffers_;
+  std::vector<std::string> flop_sources_;  // by the flip-flop's index
   std::unordered_map<int64_t, Net> nets_;
 };
 
@@ -148,6 +152,7 @@ bool NetlistBuilder::connect_flop(const ModuleCell& cell, FlipFlop flop, std::st
   if (q == nullptr) return false;
   flop.q = net_of(*q);
   netlist_.flip_flops.push_back(flop);
+  flop_sources_.push_back(cell.source);
   return true;
 }
 
@@ -230,6 +235,15 @@ std::optional<Netlist> read_netlist(std::string_view json, const std::string& to
   if (!settle_output_pins(builder.netlist(), builder.tri_state_buffers(), name_of, error))
     return std::nullopt;
   if (!put_in_signal_order(builder.netlist(), name_of, error)) return std::nullopt;
+  if (const auto looping = flip_flop_clocking_itself(builder.netlist())) {
+    const Net q = builder.netlist().flip_flops[*looping].q;
+    error = at_source_place(builder.flop_source(*looping),
+                            "der Takt des Flipflops " + in_quotes(name_of(q)) +
+                                " hängt von dessen eigenem Ausgang ab: eine Taktschleife, die "
+                                "nicht zur Ruhe kommt – Takte nur von Eingängen oder von "
+                                "Flipflops nehmen, die sie nicht selbst takten");
+    return std::nullopt;
+  }
   builder.take_initial_values();
   return std::move(builder.netlist());
 }

@@ -6,6 +6,7 @@
 // (signal_order), what drives each output pin (output_pins).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -75,6 +76,10 @@ struct Netlist {
   // drives itself): one German line each, "Hinweis: ...", for standard error at the start.
   std::vector<std::string> warnings;
 };
+
+// The largest netlist text read, far above any design a student makes (the adder's netlist is
+// some 30 KB); the Verilog given to Yosys is held to it too.
+inline constexpr std::size_t kMaxNetlistBytes = 64u << 20;
 
 // The netlist of module `top` in `json`, or with `top` empty of the only module or the one
 // Yosys marked as the top. nullopt, with `error` one German line, for anything the bench

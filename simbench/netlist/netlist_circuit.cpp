@@ -88,8 +88,9 @@ CircuitOutputs NetlistCircuit::evaluate(const std::array<bool, kLastSignalPin + 
   for (const PinInput& input : netlist_->inputs)
     net_[input.net] = pins[input.pin];
   run_gates();
-  // A flip-flop clocked by another's output (a ripple counter) sees its edge one round later;
-  // a clock that keeps changing itself is cut off after as many rounds as there are stages.
+  // A flip-flop clocked by another's output (a ripple counter) sees its edge one round later,
+  // so a look takes as many rounds as the longest such chain. Flip-flops that clock each other
+  // round a loop are refused when the netlist is read (clock_loops); the bound stays.
   for (std::size_t round = 0; round <= netlist_->flip_flops.size(); ++round) {
     if (!clock_flip_flops()) break;
     run_gates();

@@ -58,8 +58,9 @@ class WorkFolder {
 
 // Yosys's log or error output, as far as it can be read: it only adds detail to a message.
 std::string read_log(const std::string& path) {
+  constexpr std::size_t kMaxLogBytes = 16u << 20;
   std::string text;
-  read_file(path, text);
+  read_file(path, text, kMaxLogBytes);
   return text;
 }
 
@@ -191,7 +192,7 @@ std::string translation_failure(const std::string& path, const std::string& desi
   const std::string first = first_error_line(errors);
   if (const int number = error_line_number(first, design); number > 0) {
     std::string source;
-    read_file(path, source);
+    read_file(path, source, kMaxNetlistBytes);
     if (const std::string_view remedy = unreadable_form_remedy(nth_line(source, number));
         !remedy.empty())
       return in_quotes(path) + ", Zeile " + std::to_string(number) + ": " + yosys_version(signals) +
@@ -257,9 +258,9 @@ bool synthesise_verilog(const std::string& path, const std::string& top, std::st
     notes.push_back("Hinweis: " + in_quotes(net) +
                     " hat im Entwurf mehrere Treiber; Yosys behielt einen davon, die anderen "
                     "fallen weg – jedes Signal nur einmal zuweisen");
-  if (const int err = read_file(folder.file("netlist.json"), json); err != 0) {
+  if (const int err = read_file(folder.file("netlist.json"), json, kMaxNetlistBytes); err != 0) {
     error = "kann die Netzliste, die Yosys aus " + in_quotes(path) +
-            " schrieb, nicht lesen: " + os_error_text(err);
+            " schrieb, nicht lesen: " + input_file_problem(err);
     return false;
   }
   return true;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json/bounded_json.hpp"
 #include "platform/os/quoted.hpp"
 
 namespace platform {
@@ -123,8 +124,15 @@ const json* choose_module(const json& modules, const std::string& top, std::stri
 
 std::optional<Module> read_yosys_json(std::string_view text, const std::string& top,
                                       std::string& error) {
-  const json document = json::parse(text, nullptr, false);
-  if (document.is_discarded() || !document.is_object() || !document.contains("modules") ||
+  json document;
+  try {
+    document = parse_bounded_json(text);
+  } catch (const json::parse_error&) {
+    // no JSON: refused below, as a document that is no netlist
+  } catch (const JsonTooDeep&) {
+    // nested deeper than any netlist: likewise
+  }
+  if (!document.is_object() || !document.contains("modules") ||
       !document.at("modules").is_object()) {
     error = "keine Netzliste, wie Yosys sie schreibt (write_json)";
     return std::nullopt;

@@ -4,7 +4,7 @@
 #include "classsummary/summary_reader.hpp"
 
 #include <gtest/gtest.h>
-
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "classsummary/summary_rendering.hpp"
+#include "platform/program_info.hpp"
 #include "tests/classsummary/check_reports.hpp"
 
 namespace circuitcheck::summarytest {
@@ -147,6 +148,47 @@ TEST(ClassSummary, LinksOnlyAPageThatIsARegularFileBesideItsReport) {
   EXPECT_EQ(page.find("passwd\""), std::string::npos) << page;
   EXPECT_EQ(page.find("href=\"../"), std::string::npos) << page;
   fs::remove_all(folder);
+}
+
+// What is no regular file, or far larger than a report, is named unreadable without being
+// read: a FIFO is not waited on, a device not read for ever.
+TEST(ClassSummary, NamesWhatIsNoReportFileUnreadable) {
+  const std::string dir = ::testing::TempDir();
+  const std::string fifo = dir + "bericht.fifo";
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string large = dir + "riesig.json";
+  std::ofstream(large).close();
+  std::filesystem::resize_file(large, (16 << 20) + 1);
+  const ClassSummary summary = summarise({fifo, "/dev/zero", large, dir});
+  std::vector<std::string> reasons;
+  for (const UnreadableReport& bad : summary.unreadable)
+    reasons.push_back(bad.reason);
+  EXPECT_EQ(reasons,
+            (std::vector<std::string>{"keine gewöhnliche Datei", "keine gewöhnliche Datei",
+                                      "zu groß für einen Prüfbericht", "Ist ein Verzeichnis"}));
+  EXPECT_TRUE(summary.rows.empty());
+}
+
+// Brackets nested past any report are refused as the parser meets them, whole megabytes of them
+// before a tree of gigabytes is built.
+TEST(ClassSummary, RefusesJsonNestedDeeperThanAnyReport) {
+  std::string reason;
+  EXPECT_FALSE(parse_report(std::string(16 << 20, '['), reason));
+  EXPECT_EQ(reason, "kein Prüfbericht: mehr als 64 Ebenen verschachtelt");
+  const std::string deepest = std::string(64, '[') + std::string(64, ']');
+  EXPECT_FALSE(parse_report(deepest, reason));
+  EXPECT_EQ(reason, "kein Prüfbericht: kein JSON-Objekt");
+}
+
+// A label longer than --label takes, from a report made by hand, is cut to that with an
+// ellipsis: the row still counts, and adds no more to the page than any other.
+TEST(ClassSummary, ShortensALabelLongerThanTheCheckTakes) {
+  const std::string label(10 << 20, 'x');
+  const BenchRow row = parsed(report_json({Circuit::adder}, label));
+  EXPECT_EQ(row.label, std::string(platform::kMaxLabelLength - 1, 'x') + "…");
+  EXPECT_EQ(parsed(report_json({Circuit::adder}, std::string(200, 'x'))).label,
+            std::string(200, 'x'));
 }
 
 }  // namespace

@@ -74,6 +74,17 @@ on_terminal "a circuit file driving a data pin" "Port 'p03_y' treibt Pin 3, eine
 on_terminal "a circuit file that is missing" "kann die Schaltung '$tmp/none.v' nicht lesen" \
   "$prog" --circuit "$tmp/none.v"
 check "--top without a circuit file" "--top gilt nur mit --circuit DATEI.v" "$prog" --top adder
+# A FIFO named as a file to read is refused at once, never waited on for a writer (the timeout
+# only ends a hang; it passes nothing).
+mkfifo "$tmp/fifo" "$tmp/fifo.json"
+check "a FIFO as the fault list" "--fault @$tmp/fifo: keine gewöhnliche Datei" \
+  timeout 120 "$prog" --fault "@$tmp/fifo"
+check "a pipe as the fault list" "--fault @/dev/stdin: keine gewöhnliche Datei" \
+  timeout 120 "$prog" --fault @/dev/stdin < <(echo 3=1)
+on_terminal "a FIFO as the gpio map" "gpio-Belegung $tmp/fifo: keine gewöhnliche Datei" \
+  timeout 120 "$prog" --port "gpio:gpiochip0:$tmp/fifo"
+on_terminal "a circuit file that is a FIFO" "kann die Schaltung '$tmp/fifo.json' nicht lesen: keine gewöhnliche Datei" \
+  timeout 120 "$prog" --circuit "$tmp/fifo.json"
 if command -v yosys >/dev/null; then
   printf 'module bad(input p02_a, output p10_y);\n  assign p10_y = p02_a &;\nendmodule\n' >"$tmp/bad.v"
   on_terminal "a Verilog error" "Yosys kann '$tmp/bad.v' nicht übersetzen: $tmp/bad.v:2: ERROR: syntax error" \

@@ -280,6 +280,11 @@ TEST(Options, CommandLinesThatAreRefusedInOneLine) {
        {"--ports", "--label", "x"},
        {},
        "--settle, --report, --format und --label gelten nur mit --check"},
+      // A name, not a document: characters counted, not bytes.
+      {kChecking,
+       {"--check", "--label", std::string(kMaxLabelLength, 'x') + "ä"},
+       {},
+       "--label TEXT darf höchstens 200 Zeichen lang sein, nicht 201"},
       {kPlain, {"--check"}, {}, "--check gibt es nur bei den Prüfprogrammen"},
       {kPlain, {"--ports", "--check"}, {}, "--check gibt es nur bei den Prüfprogrammen"},
       {kChecking,

@@ -3,7 +3,9 @@
 #include "simbench/fault_spec.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -53,6 +55,12 @@ TEST(FaultSpec, AFileOfFaultsAsFromTheCommandLine) {
   const std::string bad = dir + "kaputt.txt";
   std::ofstream(good) << "# Aufgabe 3: drei Fehler\n\n  12=0   # klemmt\r\nswap:10,13\ninv:2\n";
   std::ofstream(bad) << "12=0\n# gut bis hier\n3=2\n";
+  const std::string large = dir + "riesig.txt";
+  std::ofstream(large).close();
+  std::filesystem::resize_file(large, 64 * 1024 + 1);
+  const std::string fifo = dir + "aufgabe.fifo";
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   std::string error;
   const auto faults = parse_fault_option("@" + good, error);
   ASSERT_TRUE(faults) << error;
@@ -64,7 +72,11 @@ TEST(FaultSpec, AFileOfFaultsAsFromTheCommandLine) {
       {"@" + bad, "--fault @" + bad + ", Zeile 3: '3=2' – " + kFaultForms},
       {"@" + dir + "fehlt.txt",
        "--fault @" + dir + "fehlt.txt: Datei oder Verzeichnis nicht gefunden"},
-      {"@/dev/zero", "--fault @/dev/zero: größer als 64 KiB, keine Fehlerliste"},
+      {"@" + large, "--fault @" + large + ": größer als 64 KiB, keine Fehlerliste"},
+      // Read as an empty list, a FIFO or a device would pass a check that planted nothing.
+      {"@" + fifo, "--fault @" + fifo + ": keine gewöhnliche Datei"},
+      {"@/dev/zero", "--fault @/dev/zero: keine gewöhnliche Datei"},
+      {"@" + dir, "--fault @" + dir + ": Ist ein Verzeichnis"},
   };
   for (const auto& c : refused) {
     EXPECT_FALSE(parse_fault_option(c.value, error)) << c.value;

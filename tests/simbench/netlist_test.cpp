@@ -345,5 +345,49 @@ TEST(Netlist, ARippleCounterCountsInOneLookAndStartsFromItsInitialValue) {
   EXPECT_EQ(counts, (std::vector<int>{3, 0, 1, 2, 3}));
 }
 
+// Pairs of flip-flops clocked by the XOR of pin 2 and their own outputs, the first on the
+// rising, the second on the falling edge: each edge one takes is an edge for the other, for
+// ever. Refused when read, and at once for a thousand pairs, which looked round after round
+// would have taken seconds at every look.
+std::string clock_loop_pairs(int pairs) {
+  std::string cells;
+  std::string netnames;
+  for (int i = 0; i < pairs; ++i) {
+    const int base = 3 + 6 * i;
+    const auto net = [&](int offset) { return std::to_string(base + offset); };
+    const std::string n = std::to_string(i);
+    const std::string q1 = net(0), q2 = net(1), x = net(2), clock = net(3), n1 = net(4),
+                      n2 = net(5);
+    cells += (i == 0 ? "" : ",") +
+             cell("g1_" + n, "$_XOR_", R"("A": [2], "B": [)" + q1 + R"(], "Y": [)" + x + "]") +
+             "," +
+             cell("g2_" + n, "$_XOR_",
+                  R"("A": [)" + x + R"(], "B": [)" + q2 + R"(], "Y": [)" + clock + "]") +
+             "," + cell("n1_" + n, "$_NOT_", R"("A": [)" + q1 + R"(], "Y": [)" + n1 + "]") + "," +
+             cell("n2_" + n, "$_NOT_", R"("A": [)" + q2 + R"(], "Y": [)" + n2 + "]") + "," +
+             cell("f1_" + n, "$_DFF_P_",
+                  R"("C": [)" + clock + R"(], "D": [)" + n1 + R"(], "Q": [)" + q1 + "]",
+                  "schleife.v:" + std::to_string(i + 1) + ".3-1.30") +
+             "," +
+             cell("f2_" + n, "$_DFF_N_",
+                  R"("C": [)" + clock + R"(], "D": [)" + n2 + R"(], "Q": [)" + q2 + "]");
+    netnames += (i == 0 ? "" : ",") + ("\"q1_" + n + R"(": {"bits": [)" + q1 + "]}");
+  }
+  return module_json(port("p02_a", "input", "2") + "," + port("p10_q", "output", "3"), cells,
+                     netnames);
+}
+
+TEST(Netlist, FlipFlopsThatClockEachOtherRoundALoopAreRefusedNamingOne) {
+  for (const int pairs : {1, 1000}) {
+    SCOPED_TRACE(pairs);
+    std::string error;
+    EXPECT_FALSE(read_netlist(clock_loop_pairs(pairs), "", error));
+    EXPECT_EQ(error,
+              "schleife.v, Zeile 1: der Takt des Flipflops 'q1_0' hängt von dessen eigenem "
+              "Ausgang ab: eine Taktschleife, die nicht zur Ruhe kommt – Takte nur von Eingängen "
+              "oder von Flipflops nehmen, die sie nicht selbst takten");
+  }
+}
+
 }  // namespace
 }  // namespace platform

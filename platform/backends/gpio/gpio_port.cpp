@@ -133,7 +133,7 @@ bool load_map(const std::string& name, gpio::PinMap& map, std::string& error) {
   std::string text;
   std::string problem;
   if (const int err = read_file(name, text, host::kMaxSmallFile); err != 0) {
-    problem = os_error_text(err) +
+    problem = (err == EFBIG ? std::string("größer als 1 MiB") : input_file_problem(err)) +
               " – eine Datei mit einer Zeile PIN LEITUNG je Pin 1..17 "
               "angeben, oder pi für die Leiste eines Raspberry Pi";
   } else if (gpio::parse_map(text, map, problem)) {
