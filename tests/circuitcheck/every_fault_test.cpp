@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -32,6 +33,11 @@ struct Subject {
   Circuit circuit;
   const char* design;  // a file below the source tree in place of `circuit`, or nullptr
 };
+
+// The board's name in the test's listing, in place of its bytes.
+void PrintTo(const Subject& subject, std::ostream* out) {
+  *out << subject.name;
+}
 
 const Subject kSubjects[] = {
     {"kordane_adder", kordane::check_wiring(), Circuit::adder, nullptr},
