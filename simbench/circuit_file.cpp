@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/os/os_error.hpp"
+#include "platform/os/quoted.hpp"
 #include "platform/os/read_file.hpp"
 #include "platform/os/unique_fd.hpp"
 #include "simbench/netlist/yosys.hpp"
@@ -33,7 +34,7 @@ UniqueFd open_design(const std::string& path, std::string& error) {
   }
   if (!fd) {
     const int err = errno;
-    error = "kann die Schaltung '" + path + "' nicht lesen: " +
+    error = "kann die Schaltung " + in_quotes(path) + " nicht lesen: " +
             (err == EINVAL ? std::string("keine gewöhnliche Datei") : os_error_text(err));
   }
   return fd;
@@ -61,7 +62,7 @@ std::shared_ptr<const Netlist> load_circuit_file(const std::string& path, const 
   std::vector<std::string> notes;
   if (is_netlist(path)) {
     if (const int err = read_to_end(fd.get(), json, kMaxNetlistBytes); err != 0) {
-      error = "kann die Schaltung '" + path + "' nicht lesen: " +
+      error = "kann die Schaltung " + in_quotes(path) + " nicht lesen: " +
               (err == EFBIG ? std::string("größer als 64 MiB") : os_error_text(err));
       return nullptr;
     }
@@ -70,7 +71,7 @@ std::shared_ptr<const Netlist> load_circuit_file(const std::string& path, const 
   }
   auto netlist = read_netlist(json, top, error, path);
   if (!netlist) {
-    error = "Schaltung '" + path + "': " + error;
+    error = "Schaltung " + in_quotes(path) + ": " + error;
     return nullptr;
   }
   netlist->file = path;

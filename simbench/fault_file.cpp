@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include "platform/console/visible_text.hpp"
 #include "platform/os/os_error.hpp"
 #include "platform/os/read_file.hpp"
 #include "platform/os/unique_fd.hpp"
@@ -26,7 +27,7 @@ std::string_view trimmed(std::string_view text) {
 
 bool refuse(const std::string& path, const std::string& why, std::string& error) {
   error = "--fault @";
-  error.append(path).append(": ").append(why);
+  error.append(visible_text(path)).append(": ").append(why);
   return false;
 }
 
