@@ -102,12 +102,16 @@ class MemberSearch : public nlohmann::json_sax<json> {
   std::vector<bool> named_;  // for each object and array open: whether a name is on path_
 };
 
-// The line of `text` on which the member at `path` is named, 0 where it is not found.
-int line_of_member(std::string_view text, const MemberPath& path) {
-  MemberSearch search(path);
-  json::sax_parse(LineCountingIterator(text.data(), &search.line),
-                  LineCountingIterator(text.data() + text.size(), &search.line), &search);
-  return search.found ? search.line : 0;
+// The line of `text` on which the member at `path` is named, or where it is missing, the member
+// that would hold it; 0 where none is found.
+int line_of_member(std::string_view text, MemberPath path) {
+  for (; !path.empty(); path.pop_back()) {
+    MemberSearch search(path);
+    json::sax_parse(LineCountingIterator(text.data(), &search.line),
+                    LineCountingIterator(text.data() + text.size(), &search.line), &search);
+    if (search.found) return search.line;
+  }
+  return 0;
 }
 
 // --- the members, checked ---
@@ -293,12 +297,18 @@ std::optional<Module> read_yosys_json(std::string_view text, const std::string& 
     std::string name;
     const json* module = choose_module(document.at("modules"), modules_at, top, name, error);
     if (module == nullptr) return std::nullopt;
-    return module_of(*module, inside(modules_at, name), std::move(name));
+    const MemberPath module_at = inside(modules_at, name);
+    return module_of(*module, module_at, std::move(name));
   } catch (const MemberFault& fault) {
     const int line = line_of_member(text, fault.path);
     error = std::string(kNotYosys) + ": ";
     if (line > 0) error.append("Zeile ").append(std::to_string(line)).append(": ");
     error.append(in_quotes(fault.path.back())).append(" ").append(fault.wrong);
+    return std::nullopt;
+  } catch (const json::exception&) {
+    // Every member is checked before it is read: this is only the last guard against the
+    // library's English reaching the user.
+    error = std::string(kNotYosys) + " (write_json)";
     return std::nullopt;
   }
 }

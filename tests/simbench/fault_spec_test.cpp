@@ -53,6 +53,10 @@ TEST(FaultSpec, AFileOfFaultsAsFromTheCommandLine) {
   const std::string bad = dir + "kaputt.txt";
   std::ofstream(good) << "# Aufgabe 3: drei Fehler\n\n  12=0   # klemmt\r\nswap:10,13\ninv:2\n";
   std::ofstream(bad) << "12=0\n# gut bis hier\n3=2\n";
+  // A NUL and an escape sequence in a line: shown, neither cutting the line short nor reaching
+  // the terminal.
+  const std::string binary = dir + "binär\x1b[2J.txt";
+  std::ofstream(binary) << std::string("15=0\0\x1b]0;x\a\n", 12);
   std::string error;
   const auto faults = parse_fault_option("@" + good, error);
   ASSERT_TRUE(faults) << error;
@@ -65,6 +69,8 @@ TEST(FaultSpec, AFileOfFaultsAsFromTheCommandLine) {
       {"@" + dir + "fehlt.txt",
        "--fault @" + dir + "fehlt.txt: Datei oder Verzeichnis nicht gefunden"},
       {"@/dev/zero", "--fault @/dev/zero: größer als 64 KiB, keine Fehlerliste"},
+      {"@" + binary,
+       "--fault @" + dir + R"(binär\x1b[2J.txt, Zeile 1: '15=0\x00\x1b]0;x\x07' – )" + kFaultForms},
   };
   for (const auto& c : refused) {
     EXPECT_FALSE(parse_fault_option(c.value, error)) << c.value;

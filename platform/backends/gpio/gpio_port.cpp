@@ -234,7 +234,7 @@ std::string request_refusal(const Request& r, std::span<const int> pins, int err
       line += "Leitung " + std::to_string(offset);
       if (!held.name.empty()) line += " (" + held.name + ")";
       line += " für Pin " + std::to_string(pin) + " ist belegt, sie hält ";
-      line += held.consumer.empty() ? "ein Treiber ohne Namen" : "'" + held.consumer + "'";
+      line += held.consumer.empty() ? "ein Treiber ohne Namen" : in_quotes(held.consumer);
       return line + " – dieses Programm beenden oder eine Belegung mit freien Leitungen angeben";
     }
   }
