@@ -341,6 +341,7 @@ TEST_F(CircuitFile, VerilogThatYosysRefusesOrCannotPlaceIsOneLine) {
                                       "                 output p10_y);\n"
                                       "  wire t = p04_e ? p02_a : 1'bz;\n"
                                       "  assign p10_y = t & p03_b;\nendmodule\n");
+  const std::string odd_name = write("zwei\nZeilen\x1b[2J.v", file_text(bad));
   const struct {
     std::string path, top, message;
   } cases[] = {
@@ -364,6 +365,13 @@ TEST_F(CircuitFile, VerilogThatYosysRefusesOrCannotPlaceIsOneLine) {
            "/none.v' nicht lesen: Datei oder Verzeichnis nicht "
            "gefunden"},
       {folder_, "", "kann die Schaltung '" + folder_ + "' nicht lesen: Ist ein Verzeichnis"},
+      // A name with a line end and an escape (which Yosys's reader cannot take): one line, the
+      // name shown as escapes.
+      {odd_name, "",
+       "Yosys kann '" + folder_ + R"(/zwei\nZeilen\x1b[2J.v' nicht übersetzen: )" + folder_ +
+           "/zwei:1: ERROR: syntax error"},
+      {folder_ + "/fehlt\n.v", "",
+       "kann die Schaltung '" + folder_ + R"(/fehlt\n.v' nicht lesen: Datei oder)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path + " " + c.top);
@@ -371,6 +379,7 @@ TEST_F(CircuitFile, VerilogThatYosysRefusesOrCannotPlaceIsOneLine) {
     EXPECT_FALSE(load_circuit_file(c.path, c.top, error));
     EXPECT_EQ(error.substr(0, c.message.size()), c.message);
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_EQ(error.find('\x1b'), std::string::npos) << error;
   }
   std::string error;
   EXPECT_TRUE(load_circuit_file(two, "two", error)) << error;
