@@ -11,8 +11,10 @@
 #include "circuitcheck/report/report_formats.hpp"
 #include "circuitcheck/text_output.hpp"
 #include "classsummary/class_summary.hpp"
+#include "platform/console/visible_text.hpp"
 #include "platform/os/os_error.hpp"
 #include "platform/os/output_file.hpp"
+#include "platform/os/quoted.hpp"
 
 namespace circuitcheck {
 namespace {
@@ -23,13 +25,13 @@ constexpr int kUsageStatus = 2;
 constexpr const char* kStandardOutput = "-";
 
 int refuse(const CheckStreams& streams, const Wiring& wiring, const std::string& message) {
-  std::fprintf(streams.err, "%s: %s\n", wiring.program, message.c_str());
+  std::fprintf(streams.err, "%s: %s\n", wiring.program, platform::visible_text(message).c_str());
   return kUsageStatus;
 }
 
 std::string cannot_write(const std::string& report, const std::string& why) {
   const std::string where =
-      report == kStandardOutput ? "auf die Standardausgabe" : "'" + report + "'";
+      report == kStandardOutput ? "auf die Standardausgabe" : platform::in_quotes(report);
   return "kann den Bericht " + where + " nicht schreiben: " + why;
 }
 

@@ -7,32 +7,16 @@
 #include "circuitcheck/report/html_report.hpp"
 #include "circuitcheck/report/report_fields.hpp"
 #include "platform/console/utf8.hpp"
+#include "platform/console/visible_text.hpp"
 
 namespace circuitcheck {
 namespace {
 
 // --- the terminal ---
 
-// A label from a file must not steer the terminal: control characters, C0 and C1, become
-// visible, line ends and tabs a blank.
+// A label from a file must not steer the terminal: its control characters become visible.
 std::string for_terminal(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '\n' || c == '\r' || c == '\t') {
-      out += ' ';
-    } else if (c < 0x20 || c == 0x7f) {
-      out += '?';
-    } else if (c == 0xc2 && i + 1 < text.size() &&
-               static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
-      out += '?';  // U+0080-U+009F
-      ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
+  return platform::visible_text(text);
 }
 
 // Columns of UTF-8 text (the parser has checked it), one a character.

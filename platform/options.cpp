@@ -8,6 +8,7 @@
 
 #include "platform/backends/port_backends.hpp"
 #include "platform/console/utf8.hpp"
+#include "platform/console/visible_text.hpp"
 #include "platform/os/number.hpp"
 #include "platform/os/output_file.hpp"
 #include "platform/os/quoted.hpp"
@@ -268,7 +269,7 @@ bool parse_options(int argc, char** argv, const ProgramInfo& info, const Environ
   if (set(env.wide_text)) {
     options.terminal.wide_text = parse_wide_text(env.wide_text);
     if (!options.terminal.wide_text)
-      return refuse(refusal, std::string("TAVRIN_WIDE_TEXT=") + env.wide_text +
+      return refuse(refusal, "TAVRIN_WIDE_TEXT=" + visible_text(env.wide_text) +
                                  ": erwartet fullwidth oder spaced");
   }
   // The messages are the program's own, in German: getopt's stay off.
@@ -284,7 +285,7 @@ bool parse_options(int argc, char** argv, const ProgramInfo& info, const Environ
         options.version = true;
         return true;
       case ':':
-        return refuse(refusal, std::string(argv[optind - 1]) + " braucht eine Angabe");
+        return refuse(refusal, visible_text(argv[optind - 1]) + " braucht eine Angabe");
       case '?': {  // unknown, or an abbreviation that fits more than one option
         // A short option inside a cluster such as -xy has not moved optind on: name the letter.
         const std::string given =
@@ -338,7 +339,7 @@ bool validate_options(const ProgramInfo& info, const Environment& env, Options& 
   }
   // A port taken from the environment is named as such: the user may not know it is set.
   const std::string source =
-      options.port_from_environment ? "TAVRIN_PORT=" + *options.port_text + ": " : "";
+      options.port_from_environment ? "TAVRIN_PORT=" + visible_text(*options.port_text) + ": " : "";
   if (!parse_port_choice(*options.port_text, options.port, error))
     return refuse(refusal, source + error);
   const PortBackendEntry& backend = options.port.entry();

@@ -16,6 +16,7 @@
 
 #include "platform/backends/port_backends.hpp"
 #include "platform/backends/port_doctor.hpp"
+#include "platform/console/visible_text.hpp"
 #include "platform/host/user_identity.hpp"
 #include "platform/options.hpp"
 #include "platform/os/clock.hpp"
@@ -29,9 +30,11 @@ namespace {
 
 constexpr int kUsageStatus = 2;
 
-// One line on standard error, in the program's name.
+// One line on standard error, in the program's name. Its texts from outside are shown as
+// such where the line is made; shown once more here, so that whatever a line carries it stays
+// one line and cannot steer the terminal.
 void say(const ProgramInfo& info, const std::string& line) {
-  std::fprintf(stderr, "%s: %s\n", info.name, line.c_str());
+  std::fprintf(stderr, "%s: %s\n", info.name, visible_text(line).c_str());
 }
 
 // Each of the lines of `text` on standard error, in the program's name.

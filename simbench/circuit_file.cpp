@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/os/quoted.hpp"
 #include "platform/os/read_file.hpp"
 #include "simbench/netlist/yosys.hpp"
 
@@ -16,7 +17,7 @@ bool is_netlist(std::string_view name) {
 
 // The refusal of a design that cannot be read: what is wrong with the file, or its size.
 std::string unreadable(const std::string& path, int err) {
-  return "kann die Schaltung '" + path + "' nicht lesen: " +
+  return "kann die Schaltung " + in_quotes(path) + " nicht lesen: " +
          (err == EFBIG ? std::string("größer als 64 MiB") : input_file_problem(err));
 }
 
@@ -55,7 +56,7 @@ std::shared_ptr<const Netlist> load_circuit_file(const std::string& path, const 
   }
   auto netlist = read_netlist(json, top, error, path);
   if (!netlist) {
-    error = "Schaltung '" + path + "': " + error;
+    error = "Schaltung " + in_quotes(path) + ": " + error;
     return nullptr;
   }
   netlist->file = path;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include "platform/console/visible_text.hpp"
 #include "platform/os/read_file.hpp"
 
 namespace platform {
@@ -21,7 +22,7 @@ std::string_view trimmed(std::string_view text) {
 
 bool refuse(const std::string& path, const std::string& why, std::string& error) {
   error = "--fault @";
-  error.append(path).append(": ").append(why);
+  error.append(visible_text(path)).append(": ").append(why);
   return false;
 }
 

@@ -1,5 +1,6 @@
 #include "simbench/fault_spec.hpp"
 
+#include "platform/console/visible_text.hpp"
 #include "platform/os/number.hpp"
 #include "platform/os/quoted.hpp"
 #include "simbench/fault_file.hpp"
@@ -88,7 +89,7 @@ std::optional<PlantedFaults> parse_fault_file(const std::string& path, std::stri
   PlantedFaults faults;
   for (const FaultLine& line : lines) {
     if (parse_fault(line.text, faults)) continue;
-    error = "--fault @" + path + ", Zeile " + std::to_string(line.number) + ": ";
+    error = "--fault @" + visible_text(path) + ", Zeile " + std::to_string(line.number) + ": ";
     error.append(in_quotes(line.text)).append(" – ").append(kFaultForms);
     return std::nullopt;
   }

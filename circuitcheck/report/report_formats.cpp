@@ -5,6 +5,7 @@
 #include "circuitcheck/report/json_report.hpp"
 #include "circuitcheck/report/junit_report.hpp"
 #include "circuitcheck/report/tap_report.hpp"
+#include "platform/os/quoted.hpp"
 
 namespace circuitcheck {
 namespace {
@@ -37,10 +38,11 @@ const ReportFormat* report_format(const std::string& file, const std::string& fo
     if (!format.empty() ? format == f.name : file.ends_with(f.extension)) return &f;
   }
   const std::string names = listed(&ReportFormat::name, ", ", " oder ");
-  error = !format.empty() ? "unbekanntes Berichtsformat '" + format + "': " + names
-                          : "unbekannte Endung des Berichts '" + file +
-                                "': " + listed(&ReportFormat::extension, ", ", " oder ") +
-                                ", oder --format " + listed(&ReportFormat::name, "|", "|");
+  error = !format.empty()
+              ? "unbekanntes Berichtsformat " + platform::in_quotes(format) + ": " + names
+              : "unbekannte Endung des Berichts " + platform::in_quotes(file) + ": " +
+                    listed(&ReportFormat::extension, ", ", " oder ") + ", oder --format " +
+                    listed(&ReportFormat::name, "|", "|");
   return nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/backends/raw/raw_route.hpp"
 #include "platform/host/legacy_ports.hpp"
 #include "platform/os/number.hpp"
+#include "platform/os/quoted.hpp"
 #include "simbench/circuit_file.hpp"
 #include "simbench/sim_bench.hpp"
 
@@ -245,8 +246,7 @@ bool parse_port_choice(std::string_view text, PortChoice& choice, std::string& e
     choice = std::move(parsed);
     return true;
   }
-  error = "ungültige Portangabe '";
-  error.append(text).append("': erlaubt sind ").append(listed_forms());
+  error = "ungültige Portangabe " + in_quotes(text) + ": erlaubt sind " + listed_forms();
   return false;
 }
 

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "platform/os/quoted.hpp"
+
 namespace platform {
 
 std::optional<unsigned long long> parse_number(std::string_view text, int base) {
@@ -34,7 +36,7 @@ std::string bad_number(std::string_view option, std::string_view unit, unsigned 
                        unsigned long long max, std::string_view given) {
   std::string text(option);
   text.append(" erwartet ").append(unit).append(" von ").append(std::to_string(min));
-  text.append(" bis ").append(std::to_string(max)).append(", nicht '").append(given).append("'");
+  text.append(" bis ").append(std::to_string(max)).append(", nicht ").append(in_quotes(given));
   return text;
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/os/os_error.hpp"
+#include "platform/os/quoted.hpp"
 #include "platform/port/connector.hpp"
 #include "platform/recorder/csv_format.hpp"
 
@@ -31,7 +32,7 @@ std::unique_ptr<PinRecorder> PinRecorder::open(const std::string& path, PortBack
                                                const RecordOptions& options,
                                                std::function<uint64_t()> now_us,
                                                std::string& error) {
-  const std::string what = "die Aufzeichnung '" + path + "' lässt sich nicht anlegen: ";
+  const std::string what = "die Aufzeichnung " + in_quotes(path) + " lässt sich nicht anlegen: ";
   std::string why;
   std::optional<RecordingFile> file = RecordingFile::create(path, why);
   if (!file) {
@@ -106,7 +107,8 @@ void PinRecorder::show(uint32_t shown, const PinLevels& levels) {
 
 void PinRecorder::put(const std::string& text) {
   if (const int failed = file_.write_record(text); failed != 0)
-    throw RecordingFailure("die Aufzeichnung '" + path_ + "' bricht ab: " + os_error_text(failed));
+    throw RecordingFailure("die Aufzeichnung " + in_quotes(path_) +
+                           " bricht ab: " + os_error_text(failed));
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/console/visible_text.hpp"
 #include "platform/os/quoted.hpp"
 #include "platform/port/connector.hpp"
 
@@ -37,7 +38,7 @@ std::optional<PinnedPort> pin_port(const ModulePort& port, std::string& error) {
   }
   if (port.direction == "input") return PinnedPort{&port, pin, true};
   if (port.direction != "output") {
-    error = what + " ist " + port.direction +
+    error = what + " ist " + visible_text(port.direction) +
             " – ein Port ist Eingang oder Ausgang; eine Steuerleitung liest und treibt man "
             "mit zweien";
     return std::nullopt;

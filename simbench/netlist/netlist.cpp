@@ -3,6 +3,7 @@
 #include <array>
 #include <unordered_map>
 
+#include "platform/console/visible_text.hpp"
 #include "platform/os/quoted.hpp"
 #include "simbench/netlist/cell_types.hpp"
 #include "simbench/netlist/clock_loops.hpp"
@@ -100,8 +101,8 @@ const Bit* NetlistBuilder::cell_bit(const ModuleCell& cell, const char* port,
                                     std::string& error) const {
   const auto it = cell.connections.find(port);
   if (it == cell.connections.end() || it->second.size() != 1) {
-    error = "die Zelle " + in_quotes(cell.name) + " (" + cell.type + ") hat keinen Anschluss " +
-            port + " mit einem Bit";
+    error = "die Zelle " + in_quotes(cell.name) + " (" + visible_text(cell.type) +
+            ") hat keinen Anschluss " + port + " mit einem Bit";
     return nullptr;
   }
   return &it->second[0];

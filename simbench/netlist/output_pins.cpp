@@ -1,5 +1,6 @@
 #include "simbench/netlist/output_pins.hpp"
 
+#include "platform/console/visible_text.hpp"
 #include "platform/os/quoted.hpp"
 #include "platform/port/connector.hpp"
 #include "simbench/netlist/source_place.hpp"
@@ -38,7 +39,7 @@ std::vector<bool> read_nets(const Netlist& netlist, const std::vector<TriStateBu
 }  // namespace
 
 std::string pin_named(int pin, std::string_view port) {
-  return "Pin " + std::to_string(pin) + " (" + std::string(port) + ")";
+  return "Pin " + std::to_string(pin) + " (" + visible_text(port) + ")";
 }
 
 bool settle_output_pins(Netlist& netlist, const std::vector<TriStateBuffer>& buffers,

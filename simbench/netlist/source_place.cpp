@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/console/visible_text.hpp"
+
 namespace platform {
 
 std::string source_place(std::string_view source) {
@@ -14,7 +16,8 @@ std::string source_place(std::string_view source) {
   while (digits < position.size() && std::isdigit(static_cast<unsigned char>(position[digits])))
     ++digits;
   if (digits == 0) return "";
-  return std::string(first.substr(0, colon)) + ", Zeile " + std::string(position.substr(0, digits));
+  return visible_text(first.substr(0, colon)) + ", Zeile " +
+         std::string(position.substr(0, digits));
 }
 
 std::string at_source_place(std::string_view source, const std::string& message) {

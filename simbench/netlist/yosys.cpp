@@ -1,15 +1,18 @@
 #include "simbench/netlist/yosys.hpp"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
+#include "platform/console/visible_text.hpp"
 #include "platform/os/os_error.hpp"
 #include "platform/os/quoted.hpp"
 #include "platform/os/read_file.hpp"
@@ -67,7 +70,7 @@ std::string read_log(const std::string& path) {
 // The signals that would end the program while Yosys runs. Yosys, in a process group of its
 // own, sees none of them (not even the terminal's ^C): the wait takes them, ends Yosys and
 // clears the folder, and then lets them take their course.
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // The child's end and the ending signals the program does not ignore, blocked for as long as
 // the object lives so that none comes between two looks at them, then let in as before.
@@ -130,6 +133,47 @@ void wait_for_yosys(pid_t pid, std::chrono::milliseconds limit, const HeldSignal
   }
 }
 
+// Where PATH finds the program `name`, as the shell looks; "" where it finds none.
+std::string on_path(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::string_view folders =
+      path != nullptr && *path != '\0' ? path : "/usr/local/bin:/usr/bin:/bin";
+  for (;;) {
+    const std::size_t colon = folders.find(':');
+    const std::string_view folder = folders.substr(0, colon);
+    std::string candidate = folder.empty() ? "." : std::string(folder);
+    candidate.append("/").append(name);
+    struct stat status {};
+    if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+    if (colon == std::string_view::npos) return "";
+    folders.remove_prefix(colon + 1);
+  }
+}
+
+// In the child between fork and exec, so only calls that are safe there: Yosys's group, its
+// memory limit, its streams, the signals as the program found them, then Yosys itself. Its
+// errno goes back through `report` when Yosys cannot be started.
+[[noreturn]] void become_yosys(const char* program, char* const argv[], int log, int errors,
+                               int report, const HeldSignals& signals) {
+  setpgid(0, 0);
+  const rlimit memory{kYosysMemoryLimit, kYosysMemoryLimit};
+  setrlimit(RLIMIT_AS, &memory);
+  const int nothing = open("/dev/null", O_RDONLY);
+  if (nothing >= 0 && dup2(nothing, 0) >= 0 && dup2(log, 1) >= 0 && dup2(errors, 2) >= 0) {
+    struct sigaction by_default {};
+    by_default.sa_handler = SIG_DFL;
+    for (int sig : kEndingSignals)
+      if (sigismember(&signals.held(), sig) == 1) sigaction(sig, &by_default, nullptr);
+    sigprocmask(SIG_SETMASK, &signals.before(), nullptr);
+    execve(program, argv, environ);
+  }
+  const int error = errno;
+  [[maybe_unused]] const ssize_t told = write(report, &error, sizeof error);
+  _exit(127);
+}
+
 // Yosys with `args`, its output streams in the folder's "log" and "errors".
 Run run_yosys(const std::vector<std::string>& args, const WorkFolder& folder,
               std::chrono::milliseconds limit, const HeldSignals& signals) {
@@ -141,25 +185,44 @@ Run run_yosys(const std::vector<std::string>& args, const WorkFolder& folder,
     run.start_error = errno;
     return run;
   }
+  const std::string program = on_path(args.front().c_str());
+  if (program.empty()) {
+    run.start_error = ENOENT;
+    return run;
+  }
   std::vector<char*> argv;
   for (const std::string& arg : args)
     argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, log.get(), 1);
-  posix_spawn_file_actions_adddup2(&actions, errors.get(), 2);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setsigmask(&attributes, &signals.before());
-  pid_t pid = 0;
-  run.start_error = posix_spawnp(&pid, kYosys, &actions, &attributes, argv.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  if (run.start_error != 0) return run;
+  // Closed on exec: it stays empty when Yosys starts, else it carries the child's errno.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    run.start_error = errno;
+    return run;
+  }
+  UniqueFd report_read(report[0]);
+  UniqueFd report_write(report[1]);
+  const pid_t pid = fork();
+  if (pid < 0) {
+    run.start_error = errno;
+    return run;
+  }
+  if (pid == 0)
+    become_yosys(program.c_str(), argv.data(), log.get(), errors.get(), report_write.get(),
+                 signals);
+  // Here as well as in the child, so that the group is there for kill whichever comes first.
+  setpgid(pid, pid);
+  report_write.reset();
+  int child_error = 0;
+  ssize_t got = 0;
+  while ((got = read(report_read.get(), &child_error, sizeof child_error)) < 0 && errno == EINTR) {
+  }
+  if (got == static_cast<ssize_t>(sizeof child_error)) {
+    while (waitpid(pid, &run.status, 0) < 0 && errno == EINTR) {
+    }
+    run.start_error = child_error;
+    return run;
+  }
   run.started = true;
   wait_for_yosys(pid, limit, signals, run);
   return run;
@@ -198,8 +261,25 @@ std::string translation_failure(const std::string& path, const std::string& desi
       return in_quotes(path) + ", Zeile " + std::to_string(number) + ": " + yosys_version(signals) +
              " kennt diese Schreibweise nicht – " + std::string(remedy);
   }
-  return "Yosys kann " + in_quotes(path) + " nicht übersetzen: " + first;
+  return "Yosys kann " + in_quotes(path) + " nicht übersetzen: " + visible_text(first);
 }
+
+// Whether Yosys ended for want of memory: past kYosysMemoryLimit an allocation fails, which
+// Yosys or abc say in its error stream, or which ends it by abort, by a stack it cannot grow,
+// or by the kernel's out-of-memory killer.
+bool out_of_memory(int status, std::string_view errors) {
+  if (WIFSIGNALED(status)) {
+    const int sig = WTERMSIG(status);
+    if (sig == SIGABRT || sig == SIGSEGV || sig == SIGKILL) return true;
+  }
+  for (std::string_view words : {"bad_alloc", "out of memory", "Out of memory",
+                                 "Cannot allocate memory", "memory exhausted"})
+    if (errors.find(words) != std::string_view::npos) return true;
+  return false;
+}
+
+// The end of a message about a design too big for Yosys: what to do instead.
+constexpr const char* kTooBigRemedy = " – kleiner beschreiben oder --circuit DATEI.json";
 
 }  // namespace
 
@@ -235,9 +315,14 @@ bool synthesise_verilog(const std::string& path, const std::string& top, std::st
     return false;
   }
   if (run.timed_out) {
-    error = "Yosys hat die Schaltung " + in_quotes(path) + " nicht in " +
-            std::to_string(limit.count()) +
-            " s übersetzt – eine Schleife ohne Ende (for, while) oder ein sehr großer Entwurf?";
+    error = "Yosys brauchte länger als " + std::to_string(limit.count()) + " s für " +
+            in_quotes(path) + kTooBigRemedy;
+    return false;
+  }
+  if ((WIFSIGNALED(run.status) || WEXITSTATUS(run.status) != 0) &&
+      out_of_memory(run.status, read_log(folder.file("errors")))) {
+    error = "Yosys brauchte mehr als " + std::to_string(kYosysMemoryLimit >> 30) +
+            " GiB Speicher für " + in_quotes(path) + kTooBigRemedy;
     return false;
   }
   if (WIFSIGNALED(run.status)) {
@@ -250,7 +335,7 @@ bool synthesise_verilog(const std::string& path, const std::string& top, std::st
     return false;
   }
   if (const std::string rivals = rival_tops(read_log(folder.file("log"))); !rivals.empty()) {
-    error = in_quotes(path) + " hat mehrere Module, die keines benutzt (" + rivals +
+    error = in_quotes(path) + " hat mehrere Module, die keines benutzt (" + visible_text(rivals) +
             ") – --top NAME wählt eines";
     return false;
   }

@@ -111,6 +111,10 @@ TEST(CircuitCheck, RefusesABadReportInOneLineBeforeWritingToThePort) {
       {options(dir + "r.tap", "yaml"), "kordane: unbekanntes Berichtsformat 'yaml'"},
       {options("", "tap"), "kordane: --format gilt nur mit --report DATEI"},
       {options(dir + "no/such/dir/r.tap"), "kordane: kann den Bericht '"},
+      // A name's control characters are shown, not sent to the terminal.
+      {options("r\x1b]0;pwn\a.tap", "ya\nml"), R"(kordane: unbekanntes Berichtsformat 'ya\nml')"},
+      {options("r\x1b[2J.txt"), R"(kordane: unbekannte Endung des Berichts 'r\x1b[2J.txt')"},
+      {options(dir + "no/\x1b[2J/r.tap"), "kordane: kann den Bericht '"},
   };
   for (const Case& c : cases) {
     const CheckRun r = run(kordane::check_wiring(), {Circuit::adder}, c.options);
@@ -118,6 +122,7 @@ TEST(CircuitCheck, RefusesABadReportInOneLineBeforeWritingToThePort) {
     EXPECT_EQ(r.writes, 0) << c.message;
     EXPECT_TRUE(r.err.starts_with(c.message)) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
   }
 }

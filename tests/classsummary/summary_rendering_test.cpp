@@ -19,7 +19,7 @@
 namespace circuitcheck::summarytest {
 namespace {
 
-// A label is anybody's text: on the terminal no escape sequence gets through, on the page no
+// A label is anybody's text: on the terminal its control characters show as escapes, on the page no
 // markup, and the link to a report named with a blank or "#" stays one path.
 TEST(ClassSummary, TextFromAReportStaysText) {
   ClassSummary summary;
@@ -31,8 +31,8 @@ TEST(ClassSummary, TextFromAReportStaysText) {
   const std::string text = render_summary_text(summary);
   EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
   EXPECT_EQ(text.find("\xc2\x9b"), std::string::npos) << text;
-  EXPECT_NE(text.find("?[2J<b>Jörg & \"Ü\"</b>?1m B  labor-pc  24.12.2026 16:05  kordane   "
-                      "richtig 512/512  kein Fehler\n"),
+  EXPECT_NE(text.find(R"(\x1b[2J<b>Jörg & "Ü"</b>\u009b1m\nB  labor-pc  24.12.2026 16:05  )"
+                      "kordane   richtig 512/512  kein Fehler\n"),
             std::string::npos)
       << text;
   const std::string page = render_summary_html(summary, "berichte/klasse.html");

@@ -21,7 +21,9 @@ printf 'module a(input p02_a, output p10_y);\n  assign p10_y = p02_a;\nendmodule
 # ended PID: the process is gone, or a zombie that no one reaps here.
 ended() { [[ ! -e /proc/$1/stat ]] || [[ $(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null) == Z ]]; }
 
-for signal in TERM INT HUP; do
+# SIGQUIT's default dumps a core: none here.
+ulimit -c 0
+for signal in TERM INT HUP QUIT; do
   echo "# $signal"
   rm -f "$E2E_DIR/yosys.pids"
   e2e_start 80 25 env PATH="$bin:$PATH" TMPDIR="$tmp" "$prog" --circuit "$E2E_DIR/a.v"

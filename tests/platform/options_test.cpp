@@ -387,6 +387,37 @@ TEST(Options, CommandLinesThatAreRefusedInOneLine) {
        {"--check", "--report", "/tmp/x.csv", "--record", "/tmp//x.csv"},
        {},
        "--record und --report nennen dieselbe Datei '/tmp/x.csv'"},
+      // Values from outside with control characters, shown as escapes in the one line.
+      {kChecking, {"--port", "lpt\x1b[2J"}, {}, R"(ungültige Portangabe 'lpt\x1b[2J': erlaubt)"},
+      {kChecking, {}, {"bo\ngus"}, R"(TAVRIN_PORT=bo\ngus: ungültige Portangabe 'bo\ngus')"},
+      {kChecking,
+       {"--circuit", "add\x1b]0;pwn\a"},
+       {},
+       R"(unbekannte Schaltung 'add\x1b]0;pwn\x07': adder,)"},
+      {kChecking,
+       {"--circuit", "a.v", "--top", "a\nb"},
+       {},
+       R"(--top erwartet den Namen eines Moduls (Buchstaben, Ziffern, _), nicht 'a\nb')"},
+      {kChecking,
+       {"--check", "--settle", "5\x1b[1m"},
+       {},
+       R"(--settle erwartet auto, auto:MS oder Millisekunden von 0 bis 60000, nicht '5\x1b[1m')"},
+      {kChecking,
+       {"--record",
+        "r\xc2\x9b"
+        "2J\xff.txt"},
+       {},
+       "--record DATEI braucht die Endung .vcd oder .csv, nicht 'r\\u009b2J\xef\xbf\xbd.txt'"},
+      {kChecking,
+       {"--wide-text", "\tnarrow"},
+       {},
+       R"(--wide-text erwartet fullwidth oder spaced, nicht '\tnarrow')"},
+      {kChecking,
+       {"--help"},
+       {nullptr, nullptr, "nar\x1b"},
+       R"(TAVRIN_WIDE_TEXT=nar\x1b: erwartet fullwidth oder spaced)"},
+      {kChecking, {"--po\x1b"}, {}, R"(unbekannte oder mehrdeutige Angabe '--po\x1b')"},
+      {kChecking, {"--check", "a\rb"}, {}, R"(unbekannte Angabe 'a\rb')"},
   };
   for (const Refused& c : cases) {
     SCOPED_TRACE(command_line(c.words));
@@ -396,6 +427,7 @@ TEST(Options, CommandLinesThatAreRefusedInOneLine) {
     EXPECT_EQ(message.substr(0, std::string_view(c.message).size()), c.message);
     EXPECT_FALSE(message.empty());
     EXPECT_EQ(message.find('\n'), std::string::npos);
+    EXPECT_EQ(message.find('\x1b'), std::string::npos);
   }
 }
 

@@ -303,9 +303,8 @@ TEST_F(CircuitFile, YosysPastItsTimeEndsWithItsGroupAndFolder) {
   EXPECT_FALSE(synthesise_verilog(design, "", json, notes, error, std::chrono::seconds(1)));
   setenv("PATH", path.c_str(), 1);
   unsetenv("TMPDIR");
-  EXPECT_EQ(error, "Yosys hat die Schaltung '" + design +
-                       "' nicht in 1 s übersetzt – eine Schleife ohne Ende (for, while) oder "
-                       "ein sehr großer Entwurf?");
+  EXPECT_EQ(error, "Yosys brauchte länger als 1 s für '" + design +
+                       "' – kleiner beschreiben oder --circuit DATEI.json");
   EXPECT_EQ(entries(tmp), std::vector<std::string>{});
   const pid_t child = std::atoi(file_text(folder_ + "/child").c_str());
   ASSERT_GT(child, 0);
@@ -342,6 +341,7 @@ TEST_F(CircuitFile, VerilogThatYosysRefusesOrCannotPlaceIsOneLine) {
                                       "                 output p10_y);\n"
                                       "  wire t = p04_e ? p02_a : 1'bz;\n"
                                       "  assign p10_y = t & p03_b;\nendmodule\n");
+  const std::string odd_name = write("zwei\nZeilen\x1b[2J.v", file_text(bad));
   const struct {
     std::string path, top, message;
   } cases[] = {
@@ -365,6 +365,13 @@ TEST_F(CircuitFile, VerilogThatYosysRefusesOrCannotPlaceIsOneLine) {
            "/none.v' nicht lesen: Datei oder Verzeichnis nicht "
            "gefunden"},
       {folder_, "", "kann die Schaltung '" + folder_ + "' nicht lesen: Ist ein Verzeichnis"},
+      // A name with a line end and an escape (which Yosys's reader cannot take): one line, the
+      // name shown as escapes.
+      {odd_name, "",
+       "Yosys kann '" + folder_ + R"(/zwei\nZeilen\x1b[2J.v' nicht übersetzen: )" + folder_ +
+           "/zwei:1: ERROR: syntax error"},
+      {folder_ + "/fehlt\n.v", "",
+       "kann die Schaltung '" + folder_ + R"(/fehlt\n.v' nicht lesen: Datei oder)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path + " " + c.top);
@@ -372,6 +379,7 @@ TEST_F(CircuitFile, VerilogThatYosysRefusesOrCannotPlaceIsOneLine) {
     EXPECT_FALSE(load_circuit_file(c.path, c.top, error));
     EXPECT_EQ(error.substr(0, c.message.size()), c.message);
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_EQ(error.find('\x1b'), std::string::npos) << error;
   }
   std::string error;
   EXPECT_TRUE(load_circuit_file(two, "two", error)) << error;
@@ -480,18 +488,45 @@ TEST_F(CircuitFile, TheBenchSaysWhatIsPluggedIn) {
   EXPECT_EQ(plugged.file, json);
 }
 
-TEST_F(CircuitFile, AYosysFailingWithoutAnErrorLineIsNamedByItsFirstLine) {
-  // A yosys of this test's own, first on PATH: two lines on its error stream, status 1.
-  const std::string yosys =
-      write("yosys", "#!/bin/sh\nprintf 'erste Zeile\\nzweite Zeile\\n' >&2\nexit 1\n");
-  ASSERT_EQ(chmod(yosys.c_str(), 0755), 0);
+TEST_F(CircuitFile, AYosysFailingIsNamedByItsErrorLineAsOneVisibleLine) {
   const std::string design = write("a.v", "module a(input p02_a, output p10_y); endmodule\n");
+  const std::string limit_kib = std::to_string(kYosysMemoryLimit / 1024);
+  const std::string memory_line = "Yosys brauchte mehr als 4 GiB Speicher für '" + design +
+                                  "' – kleiner beschreiben oder --circuit DATEI.json";
+  const struct {
+    const char* what;
+    std::string script;  // the yosys of this test's own, after its first line
+    std::string error;
+  } cases[] = {
+      {"no error line", "printf 'erste Zeile\\nzweite Zeile\\n' >&2\nexit 1\n",
+       "Yosys kann '" + design + "' nicht übersetzen: erste Zeile"},
+      // An escaped identifier of Verilog may hold any byte, and Yosys's error line repeats it.
+      {"an error line with ESC and BEL",
+       "printf 'x\\nERROR: wire `\\\\t\\033]0;pwn\\007\\377 not found\\n' >&2\nexit 1\n",
+       "Yosys kann '" + design +
+           R"(' nicht übersetzen: ERROR: wire `\t\x1b]0;pwn\x07)"
+           "\xef\xbf\xbd not found"},
+      // Past its address space (the limit seen as the shell's ulimit -v, in KiB) an
+      // allocation of Yosys fails, and the uncaught bad_alloc aborts it.
+      {"past the memory limit",
+       "[ \"$(ulimit -v)\" = " + limit_kib +
+           " ] || exit 3\necho \"terminate called after throwing an instance of "
+           "'std::bad_alloc'\" >&2\nkill -ABRT $$\n",
+       memory_line},
+      {"killed for its memory",
+       "[ \"$(ulimit -v)\" = " + limit_kib + " ] || exit 3\nkill -KILL $$\n", memory_line},
+  };
   const std::string path = getenv("PATH");
   setenv("PATH", (folder_ + ":" + path).c_str(), 1);
-  std::string error;
-  EXPECT_FALSE(load_circuit_file(design, "", error));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string yosys = write("yosys", "#!/bin/sh\n" + c.script);
+    ASSERT_EQ(chmod(yosys.c_str(), 0755), 0);
+    std::string error;
+    EXPECT_FALSE(load_circuit_file(design, "", error));
+    EXPECT_EQ(error, c.error);
+  }
   setenv("PATH", path.c_str(), 1);
-  EXPECT_EQ(error, "Yosys kann '" + design + "' nicht übersetzen: erste Zeile");
 }
 
 TEST_F(CircuitFile, SystemVerilogIsReadAsSuch) {

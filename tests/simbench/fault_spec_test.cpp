@@ -61,6 +61,10 @@ TEST(FaultSpec, AFileOfFaultsAsFromTheCommandLine) {
   const std::string fifo = dir + "aufgabe.fifo";
   std::filesystem::remove(fifo);
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // A NUL and an escape sequence in a line: shown, neither cutting the line short nor reaching
+  // the terminal.
+  const std::string binary = dir + "binär\x1b[2J.txt";
+  std::ofstream(binary) << std::string("15=0\0\x1b]0;x\a\n", 12);
   std::string error;
   const auto faults = parse_fault_option("@" + good, error);
   ASSERT_TRUE(faults) << error;
@@ -77,6 +81,8 @@ TEST(FaultSpec, AFileOfFaultsAsFromTheCommandLine) {
       {"@" + fifo, "--fault @" + fifo + ": keine gewöhnliche Datei"},
       {"@/dev/zero", "--fault @/dev/zero: keine gewöhnliche Datei"},
       {"@" + dir, "--fault @" + dir + ": Ist ein Verzeichnis"},
+      {"@" + binary,
+       "--fault @" + dir + R"(binär\x1b[2J.txt, Zeile 1: '15=0\x00\x1b]0;x\x07' – )" + kFaultForms},
   };
   for (const auto& c : refused) {
     EXPECT_FALSE(parse_fault_option(c.value, error)) << c.value;

@@ -50,7 +50,7 @@ TEST(Netlist, RefusesWhatTheBenchCannotEvaluateInOneLine) {
   const Refusal cases[] = {
       {"not JSON", "{\"modules\": ", "", "keine Netzliste, wie Yosys sie schreibt"},
       {"JSON of another kind", R"({"modules": {"m": {"ports": 3}}})", "",
-       "keine Netzliste, wie Yosys sie schreibt: "},
+       "keine Netzliste, wie Yosys sie schreibt: Zeile 1: 'ports' muss ein Objekt sein"},
       {"no module", R"({"modules": {}})", "", "die Netzliste enthält kein Modul"},
       {"two modules, no top", R"({"modules": {"a": {"ports": {}}, "b": {"ports": {}}}})", "",
        "mehrere Module (a, b) und kein --top – --top NAME wählt eines"},
@@ -134,6 +134,22 @@ TEST(Netlist, RefusesWhatTheBenchCannotEvaluateInOneLine) {
                        cell("g2", "$_NOT_", R"("A": [3], "Y": [4])"),
                    R"("$auto$1": {"bits": [3]}, "ring": {"bits": [4, 3]})"),
        "", "eine kombinatorische Schleife über das Netz 'ring[1]' – eine Rückkopplung braucht"},
+      // Text from the file with control characters: shown as escapes.
+      {"a cell type that would set the terminal's title",
+       module_json(a + "," + y, cell("g", R"($_FOO\u001b]0;pwn\u0007)", R"("A": [2], "Y": [3])")),
+       "", R"(Zellen vom Typ '$_FOO\x1b]0;pwn\x07' kennt die simulierte Bank nicht)"},
+      {"a port name and direction that would clear the screen",
+       module_json(port(R"(p14_\u001b[2J)", R"(inout\u009b)", "2")), "",
+       R"(Port 'p14_\x1b[2J' ist inout\u009b – ein Port ist Eingang oder Ausgang)"},
+      {"a gate's type without its input",
+       module_json(a + "," + y, cell("g", R"($_AND_\u000a)", R"("A": [2], "Y": [3])")), "",
+       R"(Zellen vom Typ '$_AND_\n' kennt)"},
+      {"a source file named with an escape",
+       module_json(a + "," + y, cell("g", "$_AND_", R"("A": [2], "Y": [3])", R"(x\u001b.v:4.8)")),
+       "", R"(x\x1b.v, Zeile 4: die Zelle 'g' ($_AND_) hat keinen Anschluss B)"},
+      {"a module named with an escape",
+       R"({"modules": {"a\u001b": {"ports": {}}, "b": {"ports": {}}}})", "",
+       R"(mehrere Module (a\x1b, b) und kein --top)"},
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.what);
@@ -141,6 +157,66 @@ TEST(Netlist, RefusesWhatTheBenchCannotEvaluateInOneLine) {
     EXPECT_FALSE(read_netlist(c.json, c.top, error));
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_EQ(error.find('\x1b'), std::string::npos) << error;
+  }
+}
+
+// Members of another kind than Yosys writes are named in German with the line they stand on,
+// never in the words of the JSON library.
+TEST(Netlist, NamesAMemberOfTheWrongKindWithItsLine) {
+  // A netlist laid out as write_json lays it out, one member a line, with `wrong` in place of
+  // the member on line 5.
+  const auto netlist = [](const std::string& ports, const std::string& cells = "",
+                          const std::string& nets = "") {
+    return "{\n  \"creator\": \"test\",\n  \"modules\": {\n    \"m\": {\n      \"ports\": {" +
+           ports + "},\n      \"cells\": {" + cells + "},\n      \"netnames\": {" + nets +
+           "}\n    }\n  }\n}\n";
+  };
+  const std::string a = R"("p02_a": {"direction": "input", "bits": [2]})";
+  const std::string gate = R"("g": {"type": "$_NOT_", "connections": {"A": [2], "Y": [3]}})";
+  const struct {
+    const char* what;
+    std::string json;
+    std::string top;
+    const char* message;  // after "keine Netzliste, wie Yosys sie schreibt: "
+  } cases[] = {
+      {"bits that are no list", netlist(R"("p02_a": {"direction": "input", "bits": 2})"), "",
+       "Zeile 5: 'bits' muss eine Liste sein"},
+      {"a direction that is no text", netlist(R"("p02_a": {"direction": 1, "bits": [2]})"), "",
+       "Zeile 5: 'direction' muss ein Text sein"},
+      {"a direction missing", netlist(R"("p02_a": {"bits": [2]})"), "",
+       "Zeile 5: 'direction' fehlt"},
+      {"a bit of no kind", netlist(R"("p02_a": {"direction": "input", "bits": [2.5]})"), "",
+       R"(Zeile 5: 'bits' muss eine Liste aus Netznummern und "0", "1", "x", "z" sein)"},
+      {"a port that is no object", netlist(R"("p02_a": [2])"), "",
+       "Zeile 5: 'p02_a' muss ein Objekt sein"},
+      {"a cell type that is no text", netlist(a, R"("g": {"type": ["$_NOT_"]})"), "",
+       "Zeile 6: 'type' muss ein Text sein"},
+      {"connections missing", netlist(a, R"("g": {"type": "$_NOT_"})"), "",
+       "Zeile 6: 'connections' fehlt"},
+      {"connections that are no object",
+       netlist(a, R"("g": {"type": "$_NOT_", "connections": [2, 3]})"), "",
+       "Zeile 6: 'connections' muss ein Objekt sein"},
+      {"a connection that is no list",
+       netlist(a, R"("g": {"type": "$_NOT_", "connections": {"A": 2, "Y": [3]}})"), "",
+       "Zeile 6: 'A' muss eine Liste sein"},
+      {"a net's bits that are no list", netlist(a, gate, R"("n": {"bits": "2"})"), "",
+       "Zeile 7: 'bits' muss eine Liste sein"},
+      {"an initial value that is no text",
+       netlist(a, gate, R"("n": {"bits": [3], "attributes": {"init": 1}})"), "",
+       "Zeile 7: 'init' muss ein Text sein"},
+      {"a top mark that is no text", R"({"modules": {"a": {"attributes": {"top": 1}}, "b": {}}})",
+       "", "Zeile 1: 'top' muss ein Text sein"},
+      {"a module that is no object", R"({"modules": {"m": []}})", "m",
+       "Zeile 1: 'm' muss ein Objekt sein"},
+      {"a name with an escape", netlist(R"("p02_a\u001b": {"direction": "input", "bits": {}})"), "",
+       R"(Zeile 5: 'bits' muss eine Liste sein)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    EXPECT_FALSE(read_netlist(c.json, c.top, error));
+    EXPECT_EQ(error, std::string("keine Netzliste, wie Yosys sie schreibt: ") + c.message);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/host/gpio_chip_nodes.hpp"
 #include "platform/host/host_files.hpp"
 #include "platform/os/os_error.hpp"
+#include "platform/os/quoted.hpp"
 
 namespace platform {
 
@@ -59,7 +60,7 @@ std::vector<std::string> gpio_line_obstacles(const gpio::ChipInfo& info, const O
     const gpio::LineInfo& line = info.lines[offsets[pin - 1]];
     if (!line.used) continue;
     const std::string holder =
-        line.consumer.empty() ? "ein Treiber ohne Namen" : "'" + line.consumer + "'";
+        line.consumer.empty() ? "ein Treiber ohne Namen" : in_quotes(line.consumer);
     auto it =
         std::find_if(held.begin(), held.end(), [&](const Held& h) { return h.holder == holder; });
     if (it == held.end()) it = held.insert(held.end(), Held{holder, "", "", 0});

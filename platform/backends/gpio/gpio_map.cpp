@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/os/number.hpp"
+#include "platform/os/quoted.hpp"
 
 namespace platform::gpio {
 
@@ -67,7 +68,7 @@ bool parse_line(std::string_view line, int number, PinMap& map, std::array<int, 
   if (parts.empty()) return true;
   const auto pin = parse_number_in(parts[0], 1, kMapPins);
   if (!pin) {
-    error = at_line(number) + "'" + std::string(parts[0]) + "' ist kein Pin 1..17" + kLineFix;
+    error = at_line(number) + in_quotes(parts[0]) + " ist kein Pin 1..17" + kLineFix;
     return false;
   }
   if (parts.size() != 2) {

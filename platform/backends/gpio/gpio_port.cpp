@@ -10,6 +10,7 @@
 #include "platform/host/host_files.hpp"
 #include "platform/host/user_identity.hpp"
 #include "platform/os/os_error.hpp"
+#include "platform/os/quoted.hpp"
 #include "platform/os/read_file.hpp"
 #include "platform/port/connector.hpp"
 
@@ -188,7 +189,7 @@ std::unique_ptr<gpio::Chip> open_by_label(const std::string& label, std::string&
     }
     known.append(known.empty() ? "" : ", ").append(info.name + " (" + info.label + ")");
   }
-  error = "kein GPIO-Chip '" + label + "' (Gerät, Name oder Bezeichnung)";
+  error = "kein GPIO-Chip " + in_quotes(label) + " (Gerät, Name oder Bezeichnung)";
   if (!denied.empty()) {
     error += " unter den lesbaren; " + chip_refusal(denied, EACCES);
   } else if (known.empty()) {
@@ -233,7 +234,7 @@ std::string request_refusal(const Request& r, std::span<const int> pins, int err
       line += "Leitung " + std::to_string(offset);
       if (!held.name.empty()) line += " (" + held.name + ")";
       line += " für Pin " + std::to_string(pin) + " ist belegt, sie hält ";
-      line += held.consumer.empty() ? "ein Treiber ohne Namen" : "'" + held.consumer + "'";
+      line += held.consumer.empty() ? "ein Treiber ohne Namen" : in_quotes(held.consumer);
       return line + " – dieses Programm beenden oder eine Belegung mit freien Leitungen angeben";
     }
   }
