@@ -268,7 +268,10 @@ driver_cleanup() {
 qemu_command() {
   local scenario=$1 serial0=$2
   shift 2
-  QEMU=(qemu-system-x86_64 -M pc -accel tcg -smp 1 -m 512 -nodefaults
+  # 1 GiB: the initramfs (some 160 MB of sanitizer builds) and the files unpacked from it must
+  # both fit, with room for the programs' shadow memory; at 512 MB the kernel stopped
+  # unpacking half way once the image passed 156 MB.
+  QEMU=(qemu-system-x86_64 -M pc -accel tcg -smp 1 -m 1024 -nodefaults
     ${DRIVER_ICOUNT:+-icount "$DRIVER_ICOUNT"}
     -vga "${DRIVER_VGA:-none}"
     -display none -no-reboot -kernel "$DRIVER_KERNEL/vmlinuz" -initrd "$DRIVER_IMAGE"
@@ -286,6 +289,8 @@ boot_batch() {
   qemu_command "$scenario" "file:$DRIVER_DIR/console.log" "$@"
   timeout "$limit" "${QEMU[@]}" </dev/null >"$DRIVER_DIR/qemu.log" 2>&1 ||
     fail "QEMU did not end by itself within $limit s: $(cat "$DRIVER_DIR/qemu.log")"
+  ! grep -q 'Initramfs unpacking failed' "$DRIVER_DIR/console.log" ||
+    fail "the initramfs ($(du -m "$DRIVER_IMAGE" | cut -f1) MB) did not fit in the guest's memory"
   grep -q '^BENCH-END' "$DRIVER_DIR/report" || fail "the guest did not finish its scenario"
 }
 
