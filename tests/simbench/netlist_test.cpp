@@ -434,8 +434,11 @@ std::string clock_loop_pairs(int pairs) {
     const std::string n = std::to_string(i);
     const std::string q1 = net(0), q2 = net(1), x = net(2), clock = net(3), n1 = net(4),
                       n2 = net(5);
-    cells += (i == 0 ? "" : ",") +
-             cell("g1_" + n, "$_XOR_", R"("A": [2], "B": [)" + q1 + R"(], "Y": [)" + x + "]") +
+    if (i > 0) {
+      cells += ",";
+      netnames += ",";
+    }
+    cells += cell("g1_" + n, "$_XOR_", R"("A": [2], "B": [)" + q1 + R"(], "Y": [)" + x + "]") +
              "," +
              cell("g2_" + n, "$_XOR_",
                   R"("A": [)" + x + R"(], "B": [)" + q2 + R"(], "Y": [)" + clock + "]") +
@@ -447,7 +450,7 @@ std::string clock_loop_pairs(int pairs) {
              "," +
              cell("f2_" + n, "$_DFF_N_",
                   R"("C": [)" + clock + R"(], "D": [)" + n2 + R"(], "Q": [)" + q2 + "]");
-    netnames += (i == 0 ? "" : ",") + ("\"q1_" + n + R"(": {"bits": [)" + q1 + "]}");
+    netnames += "\"q1_" + n + R"(": {"bits": [)" + q1 + "]}";
   }
   return module_json(port("p02_a", "input", "2") + "," + port("p10_q", "output", "3"), cells,
                      netnames);
