@@ -49,6 +49,13 @@ TEST(Netlist, RefusesWhatTheBenchCannotEvaluateInOneLine) {
   const std::string y = port("p10_y", "output", "3");
   const Refusal cases[] = {
       {"not JSON", "{\"modules\": ", "", "keine Netzliste, wie Yosys sie schreibt"},
+      // Refused at the 65th level, before a tree of a million arrays is built.
+      {"nested past any netlist", std::string(1 << 20, '['), "",
+       "keine Netzliste, wie Yosys sie schreibt (write_json)"},
+      {"a module nested past any netlist",
+       R"({"modules": {"m": {"ports": {}, "x": )" + std::string(100, '[') + std::string(100, ']') +
+           "}}}",
+       "", "keine Netzliste, wie Yosys sie schreibt (write_json)"},
       {"JSON of another kind", R"({"modules": {"m": {"ports": 3}}})", "",
        "keine Netzliste, wie Yosys sie schreibt: Zeile 1: 'ports' muss ein Objekt sein"},
       {"no module", R"({"modules": {}})", "", "die Netzliste enthält kein Modul"},
