@@ -60,7 +60,7 @@ class AnswerWatch {
       // Stillness counts only while it is watched: after a gap (the process was not
       // scheduled, say) a restless pin may have come back to where it was, so the window
       // starts again.
-      if (now - last_read_ > window_ / 2) quiet_since_ = now;
+      if (now - last_read_ > window_ / 2) quiet_since_ = watched_since_ = now;
       last_read_ = now;
       for (int pin : wiring_.answer_pins) {
         if (pin_level(reading, pin) == pin_level(out_.reading, pin)) continue;
@@ -78,7 +78,11 @@ class AnswerWatch {
           std::all_of(awaited.begin(), awaited.end(), [&](int pin) { return changed_now[pin]; });
       const bool waited = now - start_ >= not_before_us || awaited_came;
       const bool quiet = now - quiet_since_ >= window_ && waited;
-      if (!quiet && now - start_ < kUnsettledAfterUs) continue;
+      // Given up only once a whole window was watched since the last gap: a pin seen to move
+      // once, after the process was kept from the CPU, may be late or restless, and the window
+      // tells which.
+      const bool watched = now - watched_since_ >= window_ || now - start_ >= kWatchedAtMostUs;
+      if (!quiet && (now - start_ < kUnsettledAfterUs || !watched)) continue;
       note_the_pins(now, quiet);
       return out_;
     }
@@ -87,8 +91,7 @@ class AnswerWatch {
  private:
   // Quiet or given up: the pins that moved again and again, the last time within the last
   // window, did not keep still; the others that moved later than the window after the write
-  // were late. A pin that moved once is no restless one, however late the move was seen: a
-  // process kept from the CPU for the whole limit sees a late pin's one change only at its end.
+  // were late. A pin that moved once is no restless one, however late the move was seen.
   void note_the_pins(uint64_t now, bool quiet) {
     out_.unsettled_pins.clear();
     out_.late_pins.clear();
@@ -111,6 +114,7 @@ class AnswerWatch {
   const uint64_t start_;
   uint64_t quiet_since_;
   uint64_t last_read_;
+  uint64_t watched_since_ = start_;  // the last gap between two reads, or the write
   uint64_t previous_before_ = start_;
   PinTimes changed_at_{};
   PinTimes changed_after_{};

@@ -52,8 +52,10 @@ using Progress = std::function<void(std::size_t done, std::size_t total, const E
 using platform::CheckClock;
 
 // With --settle auto an answer that is still changing this long after the exercise was sent
-// never settles.
+// never settles: once a whole quiet window has been watched without a gap, or at the latest
+// after kWatchedAtMostUs on a machine so busy that the program never gets the CPU that long.
 constexpr uint64_t kUnsettledAfterUs = 100'000;
+constexpr uint64_t kWatchedAtMostUs = 10 * kUnsettledAfterUs;
 // An answer that reads wrong when it has kept still for the quiet window is watched this
 // long after the write before it is judged: a relay or an RC filter may take it that long.
 constexpr uint64_t kLateAfterUs = 50'000;

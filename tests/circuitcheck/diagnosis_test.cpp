@@ -289,28 +289,49 @@ TEST(CheckRun, AutoSettleReadsLatePinsRightAndNamesThemWithTheirDelay) {
 }
 
 // A busy machine may keep the check from the CPU for longer than the limit right after it
-// sent an exercise: its next read sees a late pin's one change only then. That is no pin that
-// will not keep still, and not one later exchange takes it for one.
-TEST(CheckRun, AutoSettleTakesNoLatePinForRestlessAfterALongTimeWithoutTheCpu) {
+// sent an exercise: its next read sees a late pin's one change only then, and a restless pin
+// at one phase. The check watches a whole window after such a gap before it judges: the late
+// pin is no restless one, in that exchange or any later, and the restless one no late one.
+TEST(CheckRun, AutoSettleWatchesAWholeWindowAfterALongTimeWithoutTheCpu) {
+  const char* restless13 = "Pin 13 kommt nicht zur Ruhe (offener Eingang oder Schwingung?)";
+  struct Case {
+    Board board;
+    bool all_right;
+    std::vector<int> unsettled;  // in the exchange with the gap
+    const char* diagnosis;
+  } cases[] = {
+      {{Circuit::adder, {}, {}, {}, {{13, 2}}},
+       true,
+       {},
+       "Pin 13 antwortet spät (bis 2 ms) – zu langsam? Relais oder RC-Glied"},
+      {{Circuit::adder, {}, {}, {13}}, false, {13}, restless13},
+  };
   const Wiring& wiring = kordane::check_wiring();
-  BoardOnBench bench({Circuit::adder, {}, {}, {}, {{13, 2}}}, kSlowAccessUs);
-  std::size_t exchange = 0;
-  int calls = 0;
-  // 0 + 2 turns pin 13 high; the third look at the clock in that exchange is the first read
-  // after the write, and it comes 105 ms late.
-  const CheckClock clock{nullptr, [&] {
-                           if (exchange == 2 && ++calls == 3) bench.now_us += 105'000;
-                           return bench.now_us;
-                         }};
-  const CheckResult result =
-      run_exchanges(bench.bus(), wiring, platform::Settle{}, clock,
-                    [&](std::size_t done, std::size_t, const Exercise&) { exchange = done; });
-  ASSERT_GE(result.exchanges[2].duration_us, kUnsettledAfterUs);
-  for (const ExchangeResult& e : result.exchanges)
-    ASSERT_TRUE(e.unsettled_pins.empty()) << e.exercise.a << op_char(e.exercise.op) << e.exercise.b;
-  EXPECT_TRUE(result.all_right());
-  EXPECT_EQ(diagnose(result).text(),
-            "Pin 13 antwortet spät (bis 2 ms) – zu langsam? Relais oder RC-Glied");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.diagnosis);
+    BoardOnBench bench(c.board, kSlowAccessUs);
+    std::size_t exchange = 0;
+    int calls = 0;
+    // 0 + 2 turns pin 13 high; the third look at the clock in that exchange is the first read
+    // after the write, and it comes 105 ms late.
+    const CheckClock clock{nullptr, [&] {
+                             if (exchange == 2 && ++calls == 3) bench.now_us += 105'000;
+                             return bench.now_us;
+                           }};
+    const CheckResult result =
+        run_exchanges(bench.bus(), wiring, platform::Settle{}, clock,
+                      [&](std::size_t done, std::size_t, const Exercise&) { exchange = done; });
+    ASSERT_GE(result.exchanges[2].duration_us, kUnsettledAfterUs);
+    EXPECT_EQ(result.exchanges[2].unsettled_pins, c.unsettled);
+    EXPECT_TRUE(result.exchanges[2].late_pins.empty());
+    for (const ExchangeResult& e : result.exchanges) {
+      if (!c.unsettled.empty()) break;
+      ASSERT_TRUE(e.unsettled_pins.empty())
+          << e.exercise.a << op_char(e.exercise.op) << e.exercise.b;
+    }
+    EXPECT_EQ(result.all_right(), c.all_right);
+    EXPECT_EQ(diagnose(result).text(), c.diagnosis);
+  }
 }
 
 // Reads 1 ms apart see a pin toggling every 0.1 ms at one phase only: stillness that was not
