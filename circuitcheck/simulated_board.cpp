@@ -68,12 +68,6 @@ Exercise seen_exercise(const Wiring& wiring, const platform::SimBench& sim) {
   return seen;
 }
 
-bool answer_pin(const Wiring& wiring, int pin) {
-  for (int answer : wiring.answer_pins)
-    if (answer == pin) return true;
-  return false;
-}
-
 // "Pin 3 (A, Bit 1)", "Pin 12".
 std::string pin_named(const Wiring& wiring, int pin) {
   return "Pin " + std::to_string(pin) + input_role(wiring, pin);
@@ -81,18 +75,23 @@ std::string pin_named(const Wiring& wiring, int pin) {
 
 }  // namespace
 
-std::string InputRole::text() const {
+std::string InputRole::words() const {
   switch (carries) {
     case Carries::nothing:
       return "";
     case Carries::operation:
-      return " (Rechenart)";
+      return "Rechenart";
     case Carries::a:
-      return " (A, Bit " + std::to_string(bit) + ")";
+      return "A, Bit " + std::to_string(bit);
     case Carries::b:
-      return " (B, Bit " + std::to_string(bit) + ")";
+      return "B, Bit " + std::to_string(bit);
   }
   return "";
+}
+
+std::string InputRole::text() const {
+  const std::string named = words();
+  return named.empty() ? "" : " (" + named + ")";
 }
 
 const std::array<InputRole, 10>& input_roles(const Wiring& wiring) {
@@ -110,7 +109,7 @@ std::string BoardFault::describe(const Wiring& wiring) const {
       return "kein Fehler";
     case Kind::stuck: {
       // An answer line left open reads high, as the port pulls it up.
-      const char* open = level && answer_pin(wiring, pin) ? " (offen?)" : "";
+      const char* open = level && wiring.answers_on(pin) ? " (offen?)" : "";
       return pin_named(wiring, pin) + " hängt auf " + (level ? "1" : "0") + open;
     }
     case Kind::inverted:

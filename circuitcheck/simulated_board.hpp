@@ -41,7 +41,9 @@ struct InputRole {
   Carries carries = Carries::nothing;
   int bit = 0;           // of the operand
   bool at_rest = false;  // the level the circuit sees for 0 + 0
-  // " (A, Bit 2)", " (Rechenart)"; "" for a pin the exercises never move.
+  // "A, Bit 2", "Rechenart"; "" for a pin the exercises never move.
+  std::string words() const;
+  // The words in brackets after a pin's number, " (A, Bit 2)"; "" where there are none.
   std::string text() const;
 };
 

@@ -1,5 +1,7 @@
 #include "circuitcheck/wiring.hpp"
 
+#include <algorithm>
+
 #include "platform/port/connector.hpp"
 
 namespace circuitcheck {
@@ -16,6 +18,10 @@ std::string Answer::text() const {
     anything = anything || !place.empty();
   }
   return anything ? text : "";
+}
+
+bool Wiring::answers_on(int pin) const {
+  return std::find(answer_pins.begin(), answer_pins.end(), pin) != answer_pins.end();
 }
 
 std::vector<Exercise> exercises(const Wiring& wiring) {

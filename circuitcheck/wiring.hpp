@@ -53,6 +53,8 @@ struct Wiring {
   Answer (*expected)(const Exercise& exercise);            // the answer the program draws
   // Whether a student comparing the two pictures sees the same answer.
   bool (*agrees)(const Answer& shown, const Answer& expected);
+
+  bool answers_on(int pin) const;  // whether `pin` is one of answer_pins
 };
 
 // Every exercise of a wiring: plus first, then minus; A outer, B inner.

@@ -1,6 +1,6 @@
 #include "circuitcheck/report/html_report.hpp"
 
-#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
 #include <string_view>
@@ -210,13 +210,10 @@ PinSpot pin_spot(int pin) {
 }
 
 std::string pin_role(const Wiring& wiring, int pin) {
-  if (std::find(wiring.answer_pins.begin(), wiring.answer_pins.end(), pin) !=
-      wiring.answer_pins.end())
-    return answer_role(wiring, pin);
-  if (pin > 9) return "";
-  // " (A, Bit 2)": the words inside the brackets.
-  const std::string role = input_role(wiring, pin);
-  return role.size() > 3 ? role.substr(2, role.size() - 3) : "";
+  if (wiring.answers_on(pin)) return answer_role(wiring, pin);
+  const std::array<InputRole, 10>& roles = input_roles(wiring);
+  if (pin < 1 || pin >= std::ssize(roles)) return "";
+  return roles[static_cast<std::size_t>(pin)].words();
 }
 
 std::vector<PinMark> marked_pins(const Diagnosis& diagnosis) {
