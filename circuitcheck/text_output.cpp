@@ -81,10 +81,9 @@ std::string wrong_heading(std::size_t wrong) {
 }
 
 std::string wrong_case(const ExchangeResult& e) {
-  std::string text =
-      formatted("%d %c %d: erwartet %s, gelesen %s (Status 0x%02x, Steuerung 0x%02x", e.exercise.a,
-                op_char(e.exercise.op), e.exercise.b, e.expected.text().c_str(),
-                shown_or_nothing(e.read.text()).c_str(), e.reading.status, e.reading.control);
+  std::string text = formatted("%d %c %d: %s (Status 0x%02x, Steuerung 0x%02x", e.exercise.a,
+                               op_char(e.exercise.op), e.exercise.b, expected_and_read(e).c_str(),
+                               e.reading.status, e.reading.control);
   if (!e.wrong_pins.empty())
     text += (e.wrong_pins.size() == 1 ? "; Pin " : "; Pins ") + pin_list(e.wrong_pins);
   if (!e.settled())
@@ -117,15 +116,17 @@ bool has_blank_place(const ExchangeResult& e) {
 std::string check_heading(const CheckResult& result) {
   const platform::Settle& settle = result.settle;
   if (settle.automatic())
-    return formatted("%s: die ganze Schaltung an Port 0x%x, %zu Aufgaben, Wartezeit bis %d ms Ruhe",
-                     result.wiring->program, result.base, result.exchanges.size(),
-                     settle.quiet_ms());
+    return formatted(
+        "%s: die ganze Schaltung an Port 0x%x, %zu Aufgaben, Wartezeit: bis die Pins %d ms ruhig sind",
+        result.wiring->program, result.base, result.exchanges.size(), settle.quiet_ms());
   return formatted("%s: die ganze Schaltung an Port 0x%x, %zu Aufgaben, Wartezeit %d ms",
                    result.wiring->program, result.base, result.exchanges.size(), settle.wait_ms());
 }
 
-std::string shown_or_nothing(const std::string& answer) {
-  return answer.empty() ? "nichts" : answer;
+std::string expected_and_read(const ExchangeResult& e) {
+  const std::string read = e.read.text();
+  return "erwartet " + e.expected.text() +
+         (read.empty() ? ", nichts gelesen" : ", gelesen " + read);
 }
 
 std::string summary_line(const CheckResult& result) {

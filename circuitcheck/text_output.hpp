@@ -49,8 +49,9 @@ struct WrongListing {
 };
 WrongListing wrong_listing(const CheckResult& result);
 
-// The answer as the report texts show it: what the program shows, or "nichts".
-std::string shown_or_nothing(const std::string& answer);
+// The answer against the expected one as the report texts show them: "erwartet +4, gelesen +0",
+// or "erwartet +4, nichts gelesen" when the program showed nothing.
+std::string expected_and_read(const ExchangeResult& e);
 
 // One line on a terminal, rewritten with \r after each exchange and cleared at the end;
 // nothing at all when the stream is not a terminal, so logs stay clean. The time left is the

@@ -69,10 +69,11 @@ bool refuse(Refusal& refusal, std::string message) {
 }
 
 // --fault: the faults of a value or of an exercise file. The reports name the file, not the
-// faults in it: they are the exercise's secret.
+// faults in it: they are the exercise's secret. A fault that contradicts one given before is
+// refused rather than the later one silently winning.
 bool take_faults(const char* value, Options& options, Refusal& refusal) {
   std::string error;
-  const auto faults = parse_fault_option(value, error);
+  const auto faults = parse_fault_option(value, error, options.sim.faults);
   if (!faults) return refuse(refusal, error);
   options.sim.faults.add(*faults);
   options.fault_texts.emplace_back(value);

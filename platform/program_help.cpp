@@ -1,9 +1,11 @@
 #include "platform/program_help.hpp"
 
 #include <string_view>
+#include <vector>
 
 #include "platform/backends/port_backends.hpp"
 #include "simbench/circuits.hpp"
+#include "simbench/fault_spec.hpp"
 
 namespace platform {
 namespace {
@@ -55,12 +57,33 @@ std::string circuit_lines(const ProgramInfo& info) {
   return text;
 }
 
+// "[--fault A|B|...]..." with every form --fault takes, as many on a line as fit in 80
+// columns after `indent`.
+std::string fault_usage_lines(const std::string& indent) {
+  constexpr std::size_t kWidth = 80;
+  constexpr std::string_view kOpen = "[--fault ", kClose = "]...";
+  std::vector<std::string_view> forms;
+  for (const FaultForm& form : fault_forms())
+    forms.push_back(form.usage);
+  forms.push_back(kFaultFileForm);
+  std::string text, line;
+  for (const std::string_view form : forms) {
+    if (!line.empty() && indent.size() + line.size() + 1 + form.size() + kClose.size() > kWidth) {
+      text.append(indent).append(line).append(kClose).append("\n");
+      line.clear();
+    }
+    line.append(line.empty() ? kOpen : "|").append(form);
+  }
+  text.append(indent).append(line).append(kClose).append("\n");
+  return text;
+}
+
 std::string usage_lines(const ProgramInfo& info) {
   const std::string name = info.name;
   const std::string pad(name.size(), ' ');
   std::string text =
       "Aufruf: " + name + " [--port PORT] [--any-base] [--circuit NAME|DATEI [--top NAME]]\n";
-  text += "        " + pad + " [--fault PIN=0|1|swap:P,Q|inv:P]...\n";
+  text += fault_usage_lines("        " + pad + " ");
   text += "        " + pad + " [--terminal-palette] [--wide-text FORM]\n";
   text += "        " + pad + " [--record DATEI [--record-timescale EINHEIT]]\n";
   if (info.check) {

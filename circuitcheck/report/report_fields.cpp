@@ -26,8 +26,7 @@ std::string case_name(const ExchangeResult& e) {
 }
 
 std::string failure_message(const ExchangeResult& e) {
-  std::string text =
-      "erwartet " + e.expected.text() + ", gelesen " + shown_or_nothing(e.read.text());
+  std::string text = expected_and_read(e);
   if (!e.settled())
     text.append(e.unsettled_pins.size() == 1 ? ", nicht zur Ruhe: Pin " : ", nicht zur Ruhe: Pins ")
         .append(joined_pins(e.unsettled_pins, ", "));

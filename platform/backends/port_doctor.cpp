@@ -1,6 +1,8 @@
 #include "platform/backends/port_doctor.hpp"
 
 #include "platform/backends/port_backends.hpp"
+#include "platform/host/gpio_chip_nodes.hpp"
+#include "platform/host/host_files.hpp"
 #include "platform/os/number.hpp"
 
 namespace platform {
@@ -25,6 +27,35 @@ std::string describe_pci_card(const host::PciCard& card) {
   return "  PCI-Karte " + card.slot + " (" + hex(card.vendor, 4, HexLetters::lower) + ":" +
          hex(card.device, 4, HexLetters::lower) + "), " +
          (card.driver.empty() ? "kein Treiber gebunden" : "Treiber " + card.driver) + "\n";
+}
+
+// "a, b" or `none`.
+std::string listed(const std::vector<std::string>& found, const char* none) {
+  if (found.empty()) return none;
+  std::string text;
+  for (const std::string& item : found)
+    text.append(text.empty() ? "" : ", ").append(item);
+  return text;
+}
+
+// Every kind of port the listing looked for, where, and what it found of each, so that a
+// machine with none says so of each kind rather than of parallel ports alone.
+std::string searched_lines(const std::vector<host::HostPort>& ports, const std::string& root,
+                           const std::vector<std::string>& printers) {
+  std::vector<std::string> parports;
+  for (const host::HostPort& port : ports)
+    parports.push_back(port.name.empty() ? "einer ohne Kerneltreiber" : port.name);
+  std::vector<std::string> chips;
+  for (const std::string& chip : host::gpio_chip_nodes(root))
+    chips.push_back(chip.substr(chip.rfind('/') + 1));
+  std::string text = "Gesucht:\n";
+  text +=
+      "  Parallelports (parport, ppdev, PCI-Karten): " + listed(parports, "keiner gefunden") + "\n";
+  text += "  direkter Portzugriff für raw (/dev/port): ";
+  text += host::node(root + "/dev/port").exists ? "vorhanden\n" : "fehlt\n";
+  text += "  GPIO (/dev/gpiochip*): " + listed(chips, "kein Chip gefunden") + "\n";
+  text += "  USB-Drucker (/dev/usb/lp*): " + listed(printers, "keiner gefunden") + "\n";
+  return text;
 }
 
 }  // namespace
@@ -55,19 +86,21 @@ int describe_ports(const std::string& root, const host::UserIdentity& user, std:
   int devices = 0;
   for (const PortBackendEntry& backend : port_backends())
     if (backend.devices != nullptr) devices += backend.devices(root, user, text, recommended);
-  for (const std::string& printer : host::find_usb_printers(root)) {
+  const std::vector<std::string> printers = host::find_usb_printers(root);
+  for (const std::string& printer : printers) {
     text += "USB-Drucker " + printer + ": steuert keine Pins, spricht nur das Druckerprotokoll\n";
     text +=
         "  dafür einen echten Parallelport (PCI-/PCIe-Karte) nehmen oder einen USB-Adapter, der "
         "sich als /dev/parportN anmeldet\n";
   }
+  text += searched_lines(ports, root, printers);
   if (!recommended.empty()) {
     text += "Empfohlen: --port " + recommended + "\n";
     return 0;
   }
   if (ports.empty() && devices == 0) {
     text +=
-        "Kein Parallelport gefunden – sudo modprobe parport_pc lädt den Treiber für eingebaute "
+        "Kein Parallelport und kein GPIO-Chip gefunden – sudo modprobe parport_pc lädt den Treiber für eingebaute "
         "Ports und PCI-Karten; ohne Hardware: --port sim (die simulierte Prüfbank)\n";
   } else {
     text +=

@@ -113,8 +113,8 @@ const char kNoneUsable[] =
     "Kein Port ist jetzt nutzbar – die Hinweise oben beheben; ohne Hardware: --port sim (die "
     "simulierte Prüfbank)";
 const char kNoneFound[] =
-    "Kein Parallelport gefunden – sudo modprobe parport_pc lädt den Treiber für eingebaute Ports "
-    "und PCI-Karten; ohne Hardware: --port sim (die simulierte Prüfbank)";
+    "Kein Parallelport und kein GPIO-Chip gefunden – sudo modprobe parport_pc lädt den Treiber "
+    "für eingebaute Ports und PCI-Karten; ohne Hardware: --port sim (die simulierte Prüfbank)";
 
 struct Machine {
   const char* name;
@@ -213,7 +213,9 @@ TEST(PortDoctor, ListsEachMachinesPortsWithWhatStopsThem) {
        {"Parallelport ohne Kerneltreiber: Basis 0xD010",
         "  PCI-Karte 0000:03:00.0 (1415:c118), kein Treiber gebunden",
         "  der Kernel führt den Port nicht – sudo modprobe parport_pc, dann --ports erneut",
-        "  --port raw:D010 geht nicht:", kRootOnly, kNoneUsable},
+        "  --port raw:D010 geht nicht:", kRootOnly,
+        "  Parallelports (parport, ppdev, PCI-Karten): einer ohne Kerneltreiber",
+        "  direkter Portzugriff für raw (/dev/port): vorhanden", kNoneUsable},
        {"ppdev:", "0000:02:00.0"}},
       {"PCIe card without its driver, as root",
        {pcie_card, dev_port},
@@ -235,7 +237,7 @@ TEST(PortDoctor, ListsEachMachinesPortsWithWhatStopsThem) {
        {"USB-Drucker /dev/usb/lp0: steuert keine Pins, spricht nur das Druckerprotokoll",
         "  dafür einen echten Parallelport (PCI-/PCIe-Karte) nehmen oder einen USB-Adapter, der "
         "sich als /dev/parportN anmeldet",
-        kNoneFound},
+        "  USB-Drucker (/dev/usb/lp*): /dev/usb/lp0", kNoneFound},
        {"Parallelport parport", "erreichbar"}},
       {"a GPIO chip in a group the user is not in",
        {gpio_chip},
@@ -245,7 +247,7 @@ TEST(PortDoctor, ListsEachMachinesPortsWithWhatStopsThem) {
         "    kein Zugriff auf /dev/gpiochip0: Gruppe lp, Sie sind nicht darin – sudo usermod -aG "
         "lp $USER, dann neu anmelden",
         kNoneUsable},
-       {"erreichbar", "Kein Parallelport gefunden"}},
+       {"erreichbar", "kein GPIO-Chip gefunden"}},
       {"a GPIO node only its owner may use",
        {gpio_chip_root_only},
        Who::stranger,
@@ -259,9 +261,19 @@ TEST(PortDoctor, ListsEachMachinesPortsWithWhatStopsThem) {
        Who::member,
        0,
        {"GPIO-Chip gpiochip0", "    /dev/gpiochip0 ist kein GPIO-Chip",
-        "Empfohlen: --port ppdev:/dev/parport0"},
+        "  Parallelports (parport, ppdev, PCI-Karten): parport0",
+        "  GPIO (/dev/gpiochip*): gpiochip0", "Empfohlen: --port ppdev:/dev/parport0"},
        {"gpio:gpiochip0 erreichbar"}},
-      {"nothing at all", {}, Who::root, 1, {kNoneFound}, {"Parallelport parport", "USB-Drucker"}},
+      // Each kind of port looked for, with what was found of it: here nothing of any.
+      {"nothing at all",
+       {},
+       Who::root,
+       1,
+       {"Gesucht:", "  Parallelports (parport, ppdev, PCI-Karten): keiner gefunden",
+        "  direkter Portzugriff für raw (/dev/port): fehlt",
+        "  GPIO (/dev/gpiochip*): kein Chip gefunden",
+        "  USB-Drucker (/dev/usb/lp*): keiner gefunden", kNoneFound},
+       {"Parallelport parport", "USB-Drucker /dev"}},
   };
   for (const Machine& machine : machines) {
     SCOPED_TRACE(machine.name);

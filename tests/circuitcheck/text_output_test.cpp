@@ -55,7 +55,7 @@ TEST(TextOutput, NamesTheAutoSettleAndTheRestlessPinOfEachWrongCase) {
       check_board(mervolt::check_wiring(), {Circuit::adder_bcd, {}, {}, {13}}, platform::Settle{});
   const std::string text = render_text(result, diagnose(result), TextColour::none);
   const char* parts[] = {
-      "mervolt: die ganze Schaltung an Port 0x378, 200 Aufgaben, Wartezeit bis 1 ms Ruhe\n",
+      "mervolt: die ganze Schaltung an Port 0x378, 200 Aufgaben, Wartezeit: bis die Pins 1 ms ruhig sind\n",
       "Falsch: 200 Aufgaben\n  0 + 0: erwartet _0, gelesen ",
       "; nicht zur Ruhe: Pin 13)\n",
       "\nDiagnose: Pin 13 kommt nicht zur Ruhe (offener Eingang oder Schwingung?)\n"
@@ -63,6 +63,24 @@ TEST(TextOutput, NamesTheAutoSettleAndTheRestlessPinOfEachWrongCase) {
   };
   for (const char* part : parts)
     EXPECT_TRUE(contains(text, part)) << part << "\n--- in ---\n" << text;
+}
+
+// What was read against what was expected, the words in German order when nothing was read.
+TEST(TextOutput, TheAnswerReadAgainstTheExpectedOne) {
+  const struct {
+    Answer expected, read;
+    const char* text;
+  } cases[] = {
+      {{{"+", "4"}}, {{"+", "0"}}, "erwartet +4, gelesen +0"},
+      {{{"+", "4"}}, {{"", "0"}}, "erwartet +4, gelesen _0"},
+      {{{"+", "4"}}, {}, "erwartet +4, nichts gelesen"},
+  };
+  for (const auto& c : cases) {
+    ExchangeResult e;
+    e.expected = c.expected;
+    e.read = c.read;
+    EXPECT_EQ(expected_and_read(e), c.text);
+  }
 }
 
 TEST(TextOutput, SummaryRoundsTheShareDownSoOnlyAllRightIs100) {

@@ -61,7 +61,7 @@ auto() {
   grep -qxF -- "$text" "$tmp/out" || fail "$* did not print '$text'"
 }
 auto 0 "Prüfung: $total Aufgaben, $total richtig (100 %)"
-grep -qF "Aufgaben, Wartezeit bis 1 ms Ruhe" "$tmp/out" || fail "the default is not auto"
+grep -qF "Aufgaben, Wartezeit: bis die Pins 1 ms ruhig sind" "$tmp/out" || fail "the default is not auto"
 auto 0 "Diagnose: kein Fehler" --fault 13=slow:1 --settle auto:10
 # A pin later than the default window reads right and is named with its delay, the same way
 # on every run: the check watches a wrong answer long before it judges it. The delay is the

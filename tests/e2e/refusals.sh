@@ -65,6 +65,12 @@ check "an ambiguous abbreviation" "mehrdeutige Angabe '--po'" "$prog" --po sim
 check "-- ends the options" "unbekannte Angabe '--help'" "$prog" -- --help
 check "a missing value" "--fault braucht eine Angabe" "$prog" --fault
 check "a swap off the signal pins" "swap:P,Q" "$prog" --fault swap:10,18
+# Two faults on one pin: refused, from two options or two lines of a file, not the later winning.
+check "two faults on one pin" "--fault 12=1: Pin 12 hat schon den Fehler 12=0" \
+  "$prog" --fault 12=0 --fault 12=1
+printf '12=0\n12=1\n' >"$tmp/twice.txt"
+check "two faults on one pin in a file" "twice.txt, Zeile 2: '12=1' – Pin 12 hat schon" \
+  "$prog" --fault "@$tmp/twice.txt"
 check "check options without --check" "nur mit --check" "$prog" --settle 5
 # A circuit of one's own that the bench cannot take: one line before anything is drawn.
 printf '{"modules": {"m": {"ports": {"p03_y": {"direction": "output", "bits": [2]}}}}}' \

@@ -272,6 +272,11 @@ TEST(Options, CommandLinesThatAreRefusedInOneLine) {
       {kChecking, {"--fault", "5=slow:3"}, {}, kBadFault},
       {kChecking, {"--fault", "13=slow:0"}, {}, kBadFault},
       {kChecking, {"--fault", "13=slow:10001"}, {}, kBadFault},
+      // Two faults on one pin from two options: refused, not the later one silently winning.
+      {kChecking,
+       {"--fault", "12=0", "--fault", "12=1"},
+       {},
+       "--fault 12=1: Pin 12 hat schon den Fehler 12=0; beide zugleich widersprechen sich"},
       {kChecking,
        {"--settle", "5"},
        {},

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/backends/port_backends.hpp"
+#include "platform/console/utf8.hpp"
 #include "simbench/circuits.hpp"
+#include "simbench/fault_spec.hpp"
 #include "simbench/netlist/netlist.hpp"
 #include "tests/support/commands.hpp"
 
@@ -56,6 +58,27 @@ TEST(ProgramHelp, ListsEveryBackendAndCircuit) {
   }
 }
 
+// Every form --fault takes, as the parser lists them, and @DATEI: in the usage lines, the
+// lines of them within 80 columns.
+TEST(ProgramHelp, TheUsageLinesGiveEveryFaultForm) {
+  std::vector<std::string_view> forms{kFaultFileForm};
+  for (const FaultForm& form : fault_forms())
+    forms.push_back(form.usage);
+  for (const ProgramInfo* info : {&kChecking, &kPlain}) {
+    const std::string text = help_text(*info);
+    const std::string usage = text.substr(0, text.find(info->summary));
+    for (const std::string_view form : forms)
+      EXPECT_NE(usage.find(form), std::string::npos) << form << "\n" << usage;
+    for (std::size_t start = 0, end; (end = usage.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+      const std::string_view line = std::string_view(usage).substr(start, end - start);
+      if (line.substr(line.find_first_not_of(' ')).starts_with("[--fault ")) {
+        EXPECT_LE(utf8_length(line), 80U) << line;
+      }
+    }
+  }
+}
+
 TEST(ProgramHelp, TheCheckLinesOnlyWhereTheProgramHasOne) {
   const std::string checking = help_text(kChecking);
   EXPECT_NE(checking.find("        prüfer --check [--nur-so]\n"), std::string::npos) << checking;
@@ -80,7 +103,8 @@ std::string rendered(const std::string& page, int width, int& status) {
 }
 
 // The manual pages as man shows them: each names every backend and every circuit of the
-// tables, so that a new entry without its documentation fails here.
+// tables and every form --fault takes as the parser lists them, so that a new entry without its
+// documentation fails here.
 TEST(ProgramHelp, EveryManualPageNamesEveryBackendAndCircuit) {
   if (!testsupport::installed("man"))
     GTEST_SKIP() << "man (man-db) is not installed, so the manual pages cannot be rendered";
@@ -93,6 +117,9 @@ TEST(ProgramHelp, EveryManualPageNamesEveryBackendAndCircuit) {
       EXPECT_NE(text.find(backend.form), std::string::npos) << backend.form;
     for (const CircuitEntry& circuit : circuits())
       EXPECT_NE(text.find(circuit.name), std::string::npos) << circuit.name;
+    EXPECT_NE(text.find("--fault " + std::string(kFaultFileForm)), std::string::npos);
+    for (const FaultForm& form : fault_forms())
+      EXPECT_NE(text.find("--fault " + std::string(form.usage)), std::string::npos) << form.usage;
   }
 }
 

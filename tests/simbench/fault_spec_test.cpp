@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -47,6 +48,48 @@ TEST(FaultSpec, AnyOtherTextIsRefusedWithTheForms) {
   }
 }
 
+// Two faults on one pin that contradict, or one that a second time would undo the first, are
+// refused naming the pin and both; the kinds that compose are taken together.
+TEST(FaultSpec, AFaultThatContradictsOneBeforeItIsRefused) {
+  constexpr const char* kBoth = "; beide zugleich widersprechen sich";
+  constexpr const char* kUndo = "; ein zweites Mal höbe ihn auf";
+  const struct {
+    std::vector<const char*> values;
+    std::string error;  // of the last value; "" when every value is taken
+  } cases[] = {
+      {{"12=0", "12=1"}, std::string("--fault 12=1: Pin 12 hat schon den Fehler 12=0") + kBoth},
+      {{"12=0", "12=0"}, std::string("--fault 12=0: Pin 12 hat schon den Fehler 12=0") + kBoth},
+      {{"3=osc", "3=1"}, std::string("--fault 3=1: Pin 3 hat schon den Fehler 3=osc") + kBoth},
+      {{"13=slow:30", "13=osc"},
+       std::string("--fault 13=osc: Pin 13 hat schon den Fehler 13=slow:30") + kBoth},
+      {{"13=1", "13=slow:5"},
+       std::string("--fault 13=slow:5: Pin 13 hat schon den Fehler 13=1") + kBoth},
+      {{"13=slow:30", "13=slow:40"},
+       std::string("--fault 13=slow:40: Pin 13 hat schon den Fehler 13=slow:30") + kBoth},
+      {{"inv:4", "2=0", "inv:4"},
+       std::string("--fault inv:4: Pin 4 hat schon den Fehler inv:4") + kUndo},
+      {{"swap:2,3", "swap:3,2"},
+       std::string("--fault swap:3,2: Pins 2 und 3 haben schon den Fehler swap:2,3") + kUndo},
+      // A held level at the connector, an inverter and a crossing behind it compose, and two
+      // crossings that share a pin rotate three wires.
+      {{"12=0", "inv:12", "swap:12,13", "swap:13,14", "13=1", "inv:13", "14=osc"}, ""},
+      {{"10=slow:5", "11=slow:5", "10=0"},
+       "--fault 10=0: Pin 10 hat schon den Fehler "
+       "10=slow:5" +
+           std::string(kBoth)},
+  };
+  for (const auto& c : cases) {
+    PlantedFaults planted;
+    std::string error;
+    for (const char* value : c.values) {
+      const auto faults = parse_fault_option(value, error, planted);
+      if (!faults) break;
+      planted.add(*faults);
+    }
+    EXPECT_EQ(error, c.error) << c.values.back();
+  }
+}
+
 // A teacher's exercise file: one fault a line, comments and blanks dropped; a line it cannot
 // take is named by its number.
 TEST(FaultSpec, AFileOfFaultsAsFromTheCommandLine) {
@@ -55,6 +98,10 @@ TEST(FaultSpec, AFileOfFaultsAsFromTheCommandLine) {
   const std::string bad = dir + "kaputt.txt";
   std::ofstream(good) << "# Aufgabe 3: drei Fehler\n\n  12=0   # klemmt\r\nswap:10,13\ninv:2\n";
   std::ofstream(bad) << "12=0\n# gut bis hier\n3=2\n";
+  const std::string twice = dir + "doppelt.txt";
+  std::ofstream(twice) << "12=0\ninv:3\n# widerspricht Zeile 1\n12=osc\n";
+  const std::string against = dir + "gegen.txt";
+  std::ofstream(against) << "# widerspricht der Befehlszeile\nswap:5,4\n";
   const std::string large = dir + "riesig.txt";
   std::ofstream(large).close();
   std::filesystem::resize_file(large, 64 * 1024 + 1);
@@ -84,6 +131,21 @@ TEST(FaultSpec, AFileOfFaultsAsFromTheCommandLine) {
       {"@" + binary,
        "--fault @" + dir + R"(binär\x1b[2J.txt, Zeile 1: '15=0\x00\x1b]0;x\x07' – )" + kFaultForms},
   };
+  const PlantedFaults given{.swaps = {{4, 5}}};
+  const struct {
+    std::string value, error;
+  } contradicting[] = {
+      {"@" + twice, "--fault @" + twice +
+                        ", Zeile 4: '12=osc' – Pin 12 hat schon den Fehler 12=0; beide zugleich "
+                        "widersprechen sich"},
+      {"@" + against, "--fault @" + against +
+                          ", Zeile 2: 'swap:5,4' – Pins 4 und 5 haben schon den Fehler swap:4,5; "
+                          "ein zweites Mal höbe ihn auf"},
+  };
+  for (const auto& c : contradicting) {
+    EXPECT_FALSE(parse_fault_option(c.value, error, given)) << c.value;
+    EXPECT_EQ(error, c.error);
+  }
   for (const auto& c : refused) {
     EXPECT_FALSE(parse_fault_option(c.value, error)) << c.value;
     EXPECT_EQ(error, c.error);
