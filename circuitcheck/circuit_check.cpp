@@ -146,9 +146,7 @@ int run_check_command(platform::PortBus& bus, const Wiring& wiring,
 
 platform::CheckInfo check_info(const Wiring& wiring) {
   return {
-      .usage =
-          "[--settle auto[:MS]|MS] [--report DATEI]... [--report - --format NAME] "
-          "[--label TEXT]",
+      .usage = "[--settle auto[:MS]|MS] [--report DATEI|-]... [--format NAME] [--label TEXT]",
       .help =
           "  --check          prüft die ganze Schaltung: jede Aufgabe einmal, mit Tabelle, Diagnose\n"
           "                   und Status 0 (alles richtig) oder 1 (Fehler); ohne Bildschirm\n"
