@@ -18,8 +18,8 @@ struct BenchRow {
   long long total = 0;  // exercises
   long long right = 0;
   std::string diagnosis;
-  std::string
-      faults;  // the faults given the bench (--fault) as its report names them, blank-separated
+  // The faults given the bench (--fault) as its report names them, blank-separated.
+  std::string faults;
   std::string html;  // the bench's HTML report beside its JSON, as named, or ""
 
   bool all_right() const { return total > 0 && right == total; }
