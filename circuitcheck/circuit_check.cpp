@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "circuitcheck/check_run.hpp"
 #include "circuitcheck/diagnosis.hpp"
@@ -46,6 +48,14 @@ bool put_text(std::FILE* stream, const std::string& text, std::string& why) {
   return true;
 }
 
+// One report of the run: its format, and the file made before the check, or none for
+// standard output.
+struct PlannedReport {
+  std::string name;
+  const ReportFormat* format;
+  std::unique_ptr<platform::ReplacingFile> file;
+};
+
 }  // namespace
 
 CheckStreams CheckStreams::standard() {
@@ -53,17 +63,36 @@ CheckStreams CheckStreams::standard() {
 }
 
 std::optional<platform::Refusal> check_option_refusal(const platform::CheckOptions& options) {
-  if (options.report.empty()) {
+  const std::vector<std::string>& reports = options.reports;
+  if (reports.empty()) {
     if (options.format.empty()) return std::nullopt;
     return platform::Refusal{"--format gilt nur mit --report DATEI"};
   }
-  std::string error;
-  if (!report_format(options.report, options.format, error)) return platform::Refusal{error};
-  if (options.report == kStandardOutput) return std::nullopt;
-  error = platform::ReplacingFile::refusal(options.report);
-  if (error.empty()) return std::nullopt;
-  // The line says what stands in the way, which is its own fix.
-  return platform::Refusal{cannot_write(options.report, error), false};
+  if (reports.size() > 1) {
+    if (!options.format.empty())
+      return platform::Refusal{
+          "--format gilt nur mit einem einzigen --report; bei mehreren bestimmt die Endung "
+          "jedes Berichts sein Format"};
+    if (std::ranges::find(reports, kStandardOutput) != reports.end())
+      return platform::Refusal{"--report - braucht --format und gilt darum nur allein"};
+  }
+  for (const std::string& report : reports) {
+    std::string error;
+    if (!report_format(report, options.format, error)) return platform::Refusal{error};
+    if (report == kStandardOutput) continue;
+    error = platform::ReplacingFile::refusal(report);
+    // The line says what stands in the way, which is its own fix.
+    if (!error.empty()) return platform::Refusal{cannot_write(report, error), false};
+  }
+  // By identity, so that ./p1.json and p1.json are one file: the second would replace the first.
+  for (std::size_t i = 0; i < reports.size(); ++i)
+    for (std::size_t j = i + 1; j < reports.size(); ++j) {
+      const auto first = platform::identify_file(reports[i]);
+      if (first && first == platform::identify_file(reports[j]))
+        return platform::Refusal{"--report " + platform::in_quotes(reports[i]) + " und --report " +
+                                 platform::in_quotes(reports[j]) + " nennen dieselbe Datei"};
+    }
+  return std::nullopt;
 }
 
 int run_check_command(platform::PortBus& bus, const Wiring& wiring,
@@ -73,16 +102,19 @@ int run_check_command(platform::PortBus& bus, const Wiring& wiring,
   // program asks the same refusal before it opens the port.
   if (const auto refusal = check_option_refusal(options))
     return refuse(streams, wiring, refusal->line());
-  const ReportFormat* format = nullptr;
-  std::unique_ptr<platform::ReplacingFile> report_file;
-  const bool report_to_out = options.report == kStandardOutput;
-  if (!options.report.empty()) {
+  // Every file is made before the check, so that none is refused after a run of minutes.
+  std::vector<PlannedReport> reports;
+  bool report_to_out = false;
+  for (const std::string& name : options.reports) {
     std::string error;
-    format = report_format(options.report, options.format, error);
-    if (!report_to_out) {
-      report_file = platform::ReplacingFile::create(options.report, error);
-      if (!report_file) return refuse(streams, wiring, cannot_write(options.report, error));
+    PlannedReport& report =
+        reports.emplace_back(name, report_format(name, options.format, error), nullptr);
+    if (name == kStandardOutput) {
+      report_to_out = true;
+      continue;
     }
+    report.file = platform::ReplacingFile::create(name, error);
+    if (!report.file) return refuse(streams, wiring, cannot_write(name, error));
   }
   // The report on standard output leaves the text for people to standard error.
   std::FILE* text_stream = report_to_out ? streams.err : streams.out;
@@ -101,18 +133,20 @@ int run_check_command(platform::PortBus& bus, const Wiring& wiring,
   if (!put_text(text_stream, render_text(result, diagnosis, text_colour), why))
     return refuse(streams, wiring, "kann die Ergebnisse nicht ausgeben: " + why);
 
-  if (format) {
-    const std::string text = format->render(result, diagnosis, facts);
+  // Each report of the one result; one that cannot be written leaves the others to be.
+  int status = result.all_right() ? kRightStatus : kWrongStatus;
+  for (PlannedReport& report : reports) {
+    const std::string text = report.format->render(result, diagnosis, facts);
     const bool written =
-        report_to_out ? put_text(streams.out, text, why) : report_file->write_and_commit(text, why);
-    if (!written) return refuse(streams, wiring, cannot_write(options.report, why));
+        report.file ? report.file->write_and_commit(text, why) : put_text(streams.out, text, why);
+    if (!written) status = refuse(streams, wiring, cannot_write(report.name, why));
   }
-  return result.all_right() ? kRightStatus : kWrongStatus;
+  return status;
 }
 
 platform::CheckInfo check_info(const Wiring& wiring) {
   return {
-      .usage = "[--settle auto[:MS]|MS] [--report DATEI|- [--format NAME]] [--label TEXT]",
+      .usage = "[--settle auto[:MS]|MS] [--report DATEI|-]... [--format NAME] [--label TEXT]",
       .help =
           "  --check          prüft die ganze Schaltung: jede Aufgabe einmal, mit Tabelle, Diagnose\n"
           "                   und Status 0 (alles richtig) oder 1 (Fehler); ohne Bildschirm\n"
@@ -123,8 +157,10 @@ platform::CheckInfo check_info(const Wiring& wiring) {
           "  --report DATEI   schreibt das Ergebnis von --check als TAP (.tap), JUnit-XML (.xml),\n"
           "                   CSV (.csv), JSON (.json) oder als Seite mit dem Stecker und den\n"
           "                   falschen Pins (.html); - schreibt es auf die Standardausgabe\n"
-          "                   (mit --format) und die Tabelle auf die Standardfehlerausgabe\n"
-          "  --format NAME    tap, junit, csv, json oder html statt der Endung von DATEI\n"
+          "                   (mit --format) und die Tabelle auf die Standardfehlerausgabe;\n"
+          "                   mehrmals gegeben schreibt es jede DATEI aus derselben Prüfung\n"
+          "  --format NAME    tap, junit, csv, json oder html statt der Endung von DATEI; nur\n"
+          "                   mit einem einzigen --report\n"
           "  --label TEXT     ein freier Name für den Bericht, etwa Platz oder Schüler\n",
       .body =
           [&wiring](platform::PortBus& bus, const platform::CheckOptions& options,

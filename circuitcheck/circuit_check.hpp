@@ -23,14 +23,16 @@ struct CheckStreams {
 // 0 every case right, 1 any wrong, 2 a usage error or a report that cannot be written; what
 // check_option_refusal refuses is refused before anything reaches the port (the programs ask
 // it before they open the port at all). With --report - the report goes to `out` and the
-// text for people to `err`.
+// text for people to `err`. Every --report is written from the one run, each in its own
+// extension's format (--format only where there is a single one).
 int run_check_command(platform::PortBus& bus, const Wiring& wiring,
                       const platform::CheckOptions& options, const platform::CheckFacts& facts,
                       const platform::CheckClock& clock, const CheckStreams& streams);
 
 // What --check refuses of its own options before anything is opened: --format without
-// --report, a report name or format that names no format, a report that is no plain file or
-// whose folder is missing or may not be written; nullopt for none.
+// --report, --format or --report - beside another --report, a report name or format that names
+// no format, a report that is no plain file or whose folder is missing or may not be written,
+// two reports that name one file; nullopt for none.
 std::optional<platform::Refusal> check_option_refusal(const platform::CheckOptions& options);
 
 // The check for ProgramInfo::check: its lines in --help, and the check of `wiring`, which must

@@ -96,7 +96,8 @@ int run_class_summary(const std::vector<std::string>& files,
     return kUsageStatus;
   }
   std::string why;
-  if (page_file && !page_file->write_and_commit(render_summary_html(summary, page), why)) {
+  if (page_file &&
+      !page_file->write_and_commit(render_summary_html(summary, page, options.title), why)) {
     say(err, program, cannot_write(page, why));
     return kUsageStatus;
   }
@@ -109,15 +110,17 @@ int run_class_summary(const std::vector<std::string>& files,
 }
 
 platform::SummaryInfo summary_info(const char* program) {
-  return {.usage = "BERICHT.json... [--report DATEI.html|DATEI.csv]",
+  return {.usage = "BERICHT.json... [--report DATEI.html|DATEI.csv] [--label TEXT]",
           .help =
               "  --summary BERICHT.json...  eine Übersicht über die JSON-Berichte von --check\n"
               "                   vieler Plätze, nach --label sortiert: Name, Rechner, Datum,\n"
-              "                   Programm, Ergebnis, Diagnose; nicht lesbare Berichte mit dem\n"
+              "                   Programm, Ergebnis, Diagnose (Seite und CSV auch die mit\n"
+              "                   --fault vorgegebenen Fehler); nicht lesbare Berichte mit dem\n"
               "                   Grund. Status 0 (alle richtig) oder 1. Mit --report DATEI.html\n"
               "                   die Klassenseite mit Links auf die HTML-Berichte neben den\n"
               "                   JSON-Berichten und dieselbe Tabelle als DATEI.csv daneben;\n"
-              "                   --report DATEI.csv schreibt nur die CSV\n",
+              "                   --report DATEI.csv schreibt nur die CSV; --label TEXT, etwa die\n"
+              "                   Klasse, ist der Titel der Seite\n",
           .body = [program](const std::vector<std::string>& files,
                             const platform::SummaryOptions& options) {
             return run_class_summary(files, options, program, stdout, stderr);

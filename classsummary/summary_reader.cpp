@@ -81,6 +81,27 @@ bool take_text(const Json& report, const char* section, const char* name, std::s
   return true;
 }
 
+// A list of texts, as one line: the words blank-separated, as the check's own CSV has them.
+bool take_words(const Json& report, const char* section, const char* name, std::string& into,
+                std::string& reason) {
+  const Json* value = member(report, section, name, reason);
+  if (value == nullptr) return false;
+  const auto is_text = [](const Json& element) { return element.is_string(); };
+  if (!value->is_array() || !std::ranges::all_of(*value, is_text)) {
+    reason = "kein Prüfbericht: ";
+    reason.append(section).append(".").append(name).append(" ist keine Liste von Texten");
+    return false;
+  }
+  std::string words;
+  for (const Json& word : *value) {
+    if (!words.empty()) words += ' ';
+    words += word.get_ref<const std::string&>();
+    if (words.size() > kMaxTextLength * 4) break;  // more than any row shows
+  }
+  into = shortened(words, kMaxTextLength);
+  return true;
+}
+
 bool take_count(const Json& report, const char* section, const char* name, long long& into,
                 std::string& reason) {
   const Json* value = member(report, section, name, reason);
@@ -92,6 +113,23 @@ bool take_count(const Json& report, const char* section, const char* name, long 
   }
   into = value->get<long long>();
   return true;
+}
+
+// Whether `text` is a page rather than a report: the check's HTML report, named among the JSON
+// ones as berichte/* names it. Told by how it begins, whatever the file is called.
+bool is_html_page(const std::string& text) {
+  std::string_view rest = text;
+  if (rest.starts_with("\xef\xbb\xbf")) rest.remove_prefix(3);  // a byte order mark
+  const std::size_t start = rest.find_first_not_of(" \t\r\n");
+  if (start == std::string_view::npos) return false;
+  rest.remove_prefix(start);
+  const auto begins_with = [&](std::string_view lowered) {
+    if (rest.size() < lowered.size()) return false;
+    for (std::size_t i = 0; i < lowered.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(rest[i])) != lowered[i]) return false;
+    return true;
+  };
+  return begins_with("<!doctype html") || begins_with("<html");
 }
 
 // The whole of a regular file; false with the reason.
@@ -160,6 +198,10 @@ std::optional<BenchRow> parse_report(const std::string& text, std::string& reaso
     reason = "leere Datei";
     return std::nullopt;
   }
+  if (is_html_page(text)) {
+    reason = "HTML-Bericht – --summary liest die .json daneben";
+    return std::nullopt;
+  }
   Json report;
   try {
     report = platform::parse_bounded_json(text);
@@ -187,6 +229,7 @@ std::optional<BenchRow> parse_report(const std::string& text, std::string& reaso
       !take_text(report, schema::kRun, schema::run::kHost, row.host, reason) ||
       !take_text(report, schema::kRun, schema::run::kStarted, row.started, reason) ||
       !take_text(report, schema::kRun, schema::run::kProgram, row.program, reason) ||
+      !take_words(report, schema::kRun, schema::run::kFaults, row.faults, reason) ||
       !take_count(report, schema::kSummary, schema::summary::kTotal, row.total, reason) ||
       !take_count(report, schema::kSummary, schema::summary::kRight, row.right, reason) ||
       !take_text(report, schema::kDiagnosis, schema::diagnosis::kText, row.diagnosis, reason))

@@ -18,6 +18,8 @@ struct BenchRow {
   long long total = 0;  // exercises
   long long right = 0;
   std::string diagnosis;
+  // The faults given the bench (--fault) as its report names them, blank-separated.
+  std::string faults;
   std::string html;  // the bench's HTML report beside its JSON, as named, or ""
 
   bool all_right() const { return total > 0 && right == total; }
@@ -36,7 +38,7 @@ struct ClassSummary {
 };
 
 // One report's text; nullopt with the German `reason` when it is no JSON or lacks a field the
-// summary shows.
+// summary shows, or is the check's HTML report rather than its JSON.
 std::optional<BenchRow> parse_report(const std::string& text, std::string& reason);
 
 // Each file read and parsed, the rows sorted.

@@ -99,7 +99,7 @@ constexpr const char* kStyle =
     "table{border-collapse:collapse;margin:.8em 0}"
     "th,td{border:1px solid #bbb;padding:.3em .7em;text-align:left;vertical-align:top}"
     "th{background:#e8e8e8}"
-    "td.result{font-weight:bold;white-space:nowrap}time{white-space:nowrap}"
+    "td.name,td.result{white-space:nowrap}td.result{font-weight:bold}time{white-space:nowrap}"
     "tr.good td.result{background:#cdeccd;color:#174d17}"
     "tr.bad td.result{background:#f6c9c9;color:#8a1010}"
     "tr.bad td.diagnosis{color:#8a1010}"
@@ -153,18 +153,22 @@ std::string render_summary_text(const ClassSummary& summary) {
   return out;
 }
 
-std::string render_summary_html(const ClassSummary& summary, const std::string& page) {
+std::string render_summary_html(const ClassSummary& summary, const std::string& page,
+                                const std::string& title) {
+  const std::string heading = html_escaped(title.empty() ? "Prüfung der Klasse" : title);
   std::string out =
-      "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<title>Prüfung der Klasse</title>\n<style>";
-  out.append(kStyle).append("</style>\n</head>\n<body>\n<h1>Prüfung der Klasse</h1>\n");
+      "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
+  out.append(heading).append("</title>\n<style>").append(kStyle);
+  out.append("</style>\n</head>\n<body>\n<h1>").append(heading).append("</h1>\n");
   out.append("<p class=\"count\">").append(html_escaped(count_line(summary))).append("</p>\n");
   if (!summary.rows.empty()) {
     out +=
         "<table>\n<thead><tr><th>Name</th><th>Rechner</th><th>Datum</th><th>Programm</th>"
-        "<th>Ergebnis</th><th>Diagnose</th></tr></thead>\n<tbody>\n";
+        "<th>Ergebnis</th><th>Diagnose</th><th>Vorgegebene Fehler</th></tr></thead>\n<tbody>\n";
     for (const BenchRow& row : summary.rows) {
-      out.append("<tr class=\"").append(row.all_right() ? "good" : "bad").append("\"><td>");
+      out.append("<tr class=\"")
+          .append(row.all_right() ? "good" : "bad")
+          .append("\"><td class=\"name\">");
       const std::string link = row.html.empty() ? "" : relative_link(row.html, page);
       if (!link.empty())
         out.append("<a href=\"")
@@ -189,6 +193,8 @@ std::string render_summary_html(const ClassSummary& summary, const std::string& 
           .append(html_escaped(result_text(row)))
           .append("</td><td class=\"diagnosis\">")
           .append(html_escaped(row.diagnosis))
+          .append("</td><td class=\"faults\">")
+          .append(html_escaped(row.faults))
           .append("</td></tr>\n");
     }
     out += "</tbody>\n</table>\n";
@@ -208,13 +214,13 @@ std::string render_summary_html(const ClassSummary& summary, const std::string& 
 
 std::string render_summary_csv(const ClassSummary& summary) {
   std::string out = csv_row({"label", "host", "started", "program", "total", "right", "result",
-                             "diagnosis", "report", "html_report", "error"});
+                             "diagnosis", "faults", "report", "html_report", "error"});
   for (const BenchRow& row : summary.rows)
     out += csv_row({row.label, row.host, row.started, row.program, std::to_string(row.total),
-                    std::to_string(row.right), row.all_right() ? "1" : "0", row.diagnosis, row.file,
-                    row.html, ""});
+                    std::to_string(row.right), row.all_right() ? "1" : "0", row.diagnosis,
+                    row.faults, row.file, row.html, ""});
   for (const UnreadableReport& bad : summary.unreadable)
-    out += csv_row({"", "", "", "", "", "", "", "", bad.file, "", bad.reason});
+    out += csv_row({"", "", "", "", "", "", "", "", "", bad.file, "", bad.reason});
   return out;
 }
 

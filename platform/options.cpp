@@ -136,7 +136,7 @@ bool take_check_option(int option, const char* value, Options& options, Refusal&
       given.settle = parse_settle(value, refusal);
       return given.settle.has_value();
     case kReport:
-      given.report = value;
+      given.reports.emplace_back(value);
       return true;
     case kFormat:
       given.format = value;
@@ -224,8 +224,8 @@ std::optional<std::string> named_twice(
   return std::nullopt;
 }
 
-// --summary reads reports and writes the class page: it takes --report and nothing that
-// belongs to a port or a check.
+// --summary reads reports and writes the class page: it takes one --report, --label for the
+// page's title, and nothing that belongs to a port or a check.
 bool validate_summary(const ProgramInfo& info, Options& options, Refusal& refusal) {
   if (!info.check || !info.check->summary)
     return refuse(refusal, "--summary gibt es nur bei den Programmen mit --check");
@@ -233,11 +233,17 @@ bool validate_summary(const ProgramInfo& info, Options& options, Refusal& refusa
     return refuse(refusal, "--summary gilt nicht zusammen mit --check oder --ports");
   if (options.port_text || options.sim_options_given() || options.any_base ||
       !options.record.path.empty() || options.record.timescale ||
-      options.given_check.any_but_report())
-    return refuse(refusal, "--summary nimmt außer den Berichten nur --report DATEI");
+      options.given_check.any_only_for_check())
+    return refuse(refusal,
+                  "--summary nimmt außer den Berichten nur --report DATEI und --label TEXT");
+  const GivenCheckOptions& given = options.given_check;
+  if (given.reports.size() > 1)
+    return refuse(
+        refusal, "--summary schreibt nur ein --report DATEI (die .csv neben der .html von selbst)");
   if (options.operands.empty())
     return refuse(refusal, "--summary braucht die JSON-Berichte, etwa berichte/*.json");
-  options.summary_options.report = options.given_check.report.value_or("");
+  options.summary_options.report = given.reports.empty() ? "" : given.reports.front();
+  options.summary_options.title = given.label.value_or("");
   return true;
 }
 
@@ -315,7 +321,7 @@ bool validate_options(const ProgramInfo& info, const Environment& env, Options& 
   const GivenCheckOptions& given = options.given_check;
   if (given.any() && !check)
     return refuse(refusal, "--settle, --report, --format und --label gelten nur mit --check");
-  options.check_options = {given.settle.value_or(Settle{}), given.report.value_or(""),
+  options.check_options = {given.settle.value_or(Settle{}), given.reports,
                            given.format.value_or(""), given.label.value_or("")};
   if (options.record.timescale &&
       (options.record.path.empty() || options.record.options.format != RecordFormat::vcd))
@@ -363,8 +369,8 @@ bool validate_options(const ProgramInfo& info, const Environment& env, Options& 
   std::vector<std::pair<std::string, std::string>> files;
   if (backend.port_file) files.emplace_back("--port", options.port.path);
   if (!options.record.path.empty()) files.emplace_back("--record", options.record.path);
-  if (!options.check_options.report.empty() && options.check_options.report != "-")
-    files.emplace_back("--report", options.check_options.report);
+  for (const std::string& report : options.check_options.reports)
+    if (report != "-") files.emplace_back("--report", report);
   if (const auto twice = named_twice(files)) return refuse(refusal, *twice);
   return true;
 }

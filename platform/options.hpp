@@ -34,13 +34,13 @@ struct RecordRequest {
 // Options::check_options from them.
 struct GivenCheckOptions {
   std::optional<Settle> settle;       // --settle
-  std::optional<std::string> report;  // --report
+  std::vector<std::string> reports;   // every --report, in order
   std::optional<std::string> format;  // --format
   std::optional<std::string> label;   // --label
 
-  bool any() const { return settle || report || format || label; }
-  // What only a check takes: all but --report, which --summary takes too.
-  bool any_but_report() const { return settle || format || label; }
+  bool any() const { return settle || !reports.empty() || format || label; }
+  // What only a check takes: all but --report and --label, which --summary takes too.
+  bool any_only_for_check() const { return settle || format; }
 };
 
 struct Options {

@@ -66,9 +66,10 @@ struct Refusal {
 inline constexpr std::size_t kMaxLabelLength = 200;
 
 struct CheckOptions {
-  Settle settle;       // --settle auto[:MS] (the default) or --settle MS
-  std::string report;  // --report FILE, "-" for standard output, or empty
-  std::string format;  // --format NAME, or empty: the report's extension decides
+  Settle settle;  // --settle auto[:MS] (the default) or --settle MS
+  // --report FILE, each as given, "-" for standard output; all written from the one run.
+  std::vector<std::string> reports;
+  std::string format;  // --format NAME, or empty: each report's extension decides
   std::string label;   // --label TEXT: the bench or the student, for the report
 };
 
@@ -101,6 +102,7 @@ using CheckBody =
 struct SummaryOptions {
   std::string report;  // --report FILE: the class page (.html, with the .csv beside it) or
                        // the CSV alone (.csv); or empty
+  std::string title;   // --label TEXT: the class, as the page's title; or empty
 };
 
 // The summary: returns the exit status (0 every bench right, 1 any wrong or any report that

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -63,10 +64,10 @@ CheckRun run(const Wiring& wiring, const Board& board, const platform::CheckOpti
   return {status, port.writes, text_of(out), text_of(err)};
 }
 
-platform::CheckOptions options(std::string report, std::string format = "") {
+platform::CheckOptions options(std::vector<std::string> reports, std::string format = "") {
   platform::CheckOptions o;
   o.settle = platform::Settle::fixed(0);
-  o.report = std::move(report);
+  o.reports = std::move(reports);
   o.format = std::move(format);
   return o;
 }
@@ -93,33 +94,54 @@ TEST(CircuitCheck, StatusIsZeroWhenAllIsRightAndOneWhenAnyIsWrong) {
       {mervolt::check_wiring(), {Circuit::none}, 1, "Prüfung: 200 Aufgaben, 0 richtig (0 %)\n"},
   };
   for (const Case& c : cases) {
-    const CheckRun r = run(c.wiring, c.board, options(""));
+    const CheckRun r = run(c.wiring, c.board, options({}));
     EXPECT_EQ(r.status, c.status) << c.last_line;
     EXPECT_TRUE(r.out.ends_with(c.last_line)) << r.out;
     EXPECT_EQ(r.err, "") << "no progress line without a terminal";
   }
 }
 
-// A report that cannot be written is refused in one line before the port sees anything.
+bool exists(const std::string& path) {
+  return access(path.c_str(), F_OK) == 0;
+}
+
+// A report that cannot be written is refused in one line before the port sees anything, and
+// with it every other report of the run: none is made.
 TEST(CircuitCheck, RefusesABadReportInOneLineBeforeWritingToThePort) {
   const std::string dir = ::testing::TempDir() + std::to_string(getpid());
+  const std::string good = dir + "refused-good.json";
+  const std::string base = ::testing::TempDir();
   struct Case {
     platform::CheckOptions options;
     const char* message;
   } cases[] = {
-      {options(dir + "r.txt"), "kordane: unbekannte Endung des Berichts '"},
-      {options(dir + "r.tap", "yaml"), "kordane: unbekanntes Berichtsformat 'yaml'"},
-      {options("", "tap"), "kordane: --format gilt nur mit --report DATEI"},
-      {options(dir + "no/such/dir/r.tap"), "kordane: kann den Bericht '"},
+      {options({dir + "r.txt"}), "kordane: unbekannte Endung des Berichts '"},
+      {options({dir + "r.tap"}, "yaml"), "kordane: unbekanntes Berichtsformat 'yaml'"},
+      {options({}, "tap"), "kordane: --format gilt nur mit --report DATEI"},
+      {options({dir + "no/such/dir/r.tap"}), "kordane: kann den Bericht '"},
       // A name's control characters are shown, not sent to the terminal.
-      {options("r\x1b]0;pwn\a.tap", "ya\nml"), R"(kordane: unbekanntes Berichtsformat 'ya\nml')"},
-      {options("r\x1b[2J.txt"), R"(kordane: unbekannte Endung des Berichts 'r\x1b[2J.txt')"},
-      {options(dir + "no/\x1b[2J/r.tap"), "kordane: kann den Bericht '"},
+      {options({"r\x1b]0;pwn\a.tap"}, "ya\nml"), R"(kordane: unbekanntes Berichtsformat 'ya\nml')"},
+      {options({"r\x1b[2J.txt"}), R"(kordane: unbekannte Endung des Berichts 'r\x1b[2J.txt')"},
+      {options({dir + "no/\x1b[2J/r.tap"}), "kordane: kann den Bericht '"},
+      // Beside another report: the first's file is not made either.
+      {options({good, dir + "no/such/dir/r.tap"}), "kordane: kann den Bericht '"},
+      {options({good, dir + "r.txt"}), "kordane: unbekannte Endung des Berichts '"},
+      {options({good, dir + "r.html"}, "json"),
+       "kordane: --format gilt nur mit einem einzigen --report; bei mehreren bestimmt die Endung "
+       "jedes Berichts sein Format (--help zeigt die Optionen)\n"},
+      {options({good, "-"}), "kordane: --report - braucht --format und gilt darum nur allein"},
+      {options({"-", "-"}, "json"), "kordane: --format gilt nur mit einem einzigen --report"},
+      // One file by two names, or twice by one: the second would replace the first.
+      {options(
+           {good, dir + "r.html", base + "./" + std::to_string(getpid()) + "refused-good.json"}),
+       "kordane: --report '"},
+      {options({good, good}), "kordane: --report '"},
   };
   for (const Case& c : cases) {
     const CheckRun r = run(kordane::check_wiring(), {Circuit::adder}, c.options);
     EXPECT_EQ(r.status, 2) << c.message;
     EXPECT_EQ(r.writes, 0) << c.message;
+    EXPECT_FALSE(exists(good)) << c.message;
     EXPECT_TRUE(r.err.starts_with(c.message)) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
@@ -129,12 +151,41 @@ TEST(CircuitCheck, RefusesABadReportInOneLineBeforeWritingToThePort) {
 
 TEST(CircuitCheck, FormatOptionOverridesTheExtension) {
   const std::string file = ::testing::TempDir() + std::to_string(getpid()) + "report.txt";
-  const CheckRun r = run(mervolt::check_wiring(), {Circuit::adder_bcd}, options(file, "csv"));
+  const CheckRun r = run(mervolt::check_wiring(), {Circuit::adder_bcd}, options({file}, "csv"));
   EXPECT_EQ(r.status, 0) << r.err;
   std::FILE* report = std::fopen(file.c_str(), "r");
   ASSERT_NE(report, nullptr);
   EXPECT_TRUE(text_of(report).starts_with(
       "a,op,b,expected,read,ok,status,control,pins,time_s,label,program,"));
+}
+
+// Every --report of one check, each in its extension's format, all from the one run: the port
+// sees the exchanges of a single check.
+TEST(CircuitCheck, EveryReportIsWrittenFromTheOneRun) {
+  const std::string stem = ::testing::TempDir() + std::to_string(getpid()) + "bench";
+  const CheckRun single =
+      run(kordane::check_wiring(), {Circuit::adder, {{12, false}}}, options({}));
+  struct Report {
+    std::string file;
+    const char* first_line;
+  } reports[] = {{stem + ".json", "{"},
+                 {stem + ".html", "<!DOCTYPE html>"},
+                 {stem + ".csv", "a,op,b,expected,read,ok,"},
+                 {stem + ".tap", "TAP version 13"}};
+  std::vector<std::string> files;
+  for (const Report& report : reports)
+    files.push_back(report.file);
+  const CheckRun r = run(kordane::check_wiring(), {Circuit::adder, {{12, false}}}, options(files));
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.writes, single.writes);
+  EXPECT_EQ(r.out, single.out);
+  for (const Report& report : reports) {
+    std::FILE* file = std::fopen(report.file.c_str(), "r");
+    ASSERT_NE(file, nullptr) << report.file;
+    EXPECT_TRUE(text_of(file).starts_with(report.first_line)) << report.file;
+    std::remove(report.file.c_str());
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "circuitcheck/diagnosis.hpp"
 #include "circuitcheck/report/json_report.hpp"
@@ -14,8 +15,10 @@ namespace circuitcheck::summarytest {
 
 using platform::Circuit;
 
-// The JSON report of a check of kordane's wiring on `board`, as --report x.json writes it.
-inline std::string report_json(const Board& board, const std::string& label) {
+// The JSON report of a check of kordane's wiring on `board`, as --report x.json writes it, with
+// the --fault values as given.
+inline std::string report_json(const Board& board, const std::string& label,
+                               const std::vector<std::string>& faults = {}) {
   const CheckResult result = check_board(kordane::check_wiring(), board);
   platform::CheckFacts facts;
   facts.program = "kordane";
@@ -24,6 +27,7 @@ inline std::string report_json(const Board& board, const std::string& label) {
   facts.host = "labor-pc";
   facts.started = "2026-12-24T16:05:34+01:00";
   facts.label = label;
+  facts.faults = faults;
   return json_report(result, diagnose(result), facts);
 }
 

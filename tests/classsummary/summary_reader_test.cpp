@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "circuitcheck/report/html_report.hpp"
 #include "classsummary/summary_rendering.hpp"
 #include "platform/program_info.hpp"
 #include "tests/classsummary/check_reports.hpp"
@@ -22,7 +23,8 @@ namespace circuitcheck::summarytest {
 namespace {
 
 TEST(ClassSummary, ReadsWhatTheCheckWrote) {
-  const BenchRow row = parsed(report_json({Circuit::adder, {{12, false}}}, "Platz 3"));
+  const BenchRow row = parsed(
+      report_json({Circuit::adder, {{12, false}}}, "Platz 3", {"@aufgabe3.txt", "swap:10,11"}));
   EXPECT_EQ(row.label, "Platz 3");
   EXPECT_EQ(row.host, "labor-pc");
   EXPECT_EQ(row.program, "kordane");
@@ -30,6 +32,7 @@ TEST(ClassSummary, ReadsWhatTheCheckWrote) {
   EXPECT_EQ(row.total, 512);
   EXPECT_EQ(row.right, 280);
   EXPECT_EQ(row.diagnosis, "Pin 12 hängt auf 0");
+  EXPECT_EQ(row.faults, "@aufgabe3.txt swap:10,11");
   EXPECT_FALSE(row.all_right());
   EXPECT_TRUE(parsed(report_json({Circuit::adder}, "")).all_right());
 }
@@ -79,6 +82,9 @@ TEST(ClassSummary, RefusesAReportThatLacksAField) {
       {"summary", "right", -1, "kein Prüfbericht: summary.right ist keine Anzahl"},
       {"summary", "right", 513, "kein Prüfbericht: summary.right ist größer als summary.total"},
       {"diagnosis", "text", nullptr, "kein Prüfbericht: es fehlt diagnosis.text"},
+      {"run", "faults", nullptr, "kein Prüfbericht: es fehlt run.faults"},
+      {"run", "faults", "12=0", "kein Prüfbericht: run.faults ist keine Liste von Texten"},
+      {"run", "faults", {"12=0", 3}, "kein Prüfbericht: run.faults ist keine Liste von Texten"},
   };
   for (const Broken& c : cases) {
     SCOPED_TRACE(std::string(c.section) + "." + c.name);
@@ -102,6 +108,30 @@ TEST(ClassSummary, RefusesAReportThatLacksAField) {
   EXPECT_EQ(reason, "unvollständiges JSON: es bricht nach Zeile 2, Spalte 1 ab");
   EXPECT_FALSE(parse_report("{\n  \"run\": x}", reason));
   EXPECT_EQ(reason.rfind("kein JSON: Fehler in Zeile 2", 0), 0u) << reason;
+}
+
+// An HTML report among the JSON ones, as berichte/* names them: told by how it begins, however it
+// is named, with the way to the JSON beside it; JSON that only holds such a text stays JSON.
+TEST(ClassSummary, NamesAnHtmlReportForTheJsonBesideIt) {
+  const std::string html_reason = "HTML-Bericht – --summary liest die .json daneben";
+  const CheckResult result = check_board(kordane::check_wiring(), {Circuit::adder});
+  struct Case {
+    std::string text;
+    std::string reason;  // the start of it
+  } cases[] = {
+      {html_report(result, diagnose(result), {}), html_reason},
+      {"<!DOCTYPE html>\n<title>x</title>\n", html_reason},
+      {"\xef\xbb\xbf\n  <!doctype HTML>", html_reason},
+      {"<html lang=\"de\">", html_reason},
+      {"<?xml version=\"1.0\"?>", "kein JSON: Fehler in Zeile 1, Spalte 1"},
+      {"\"<!DOCTYPE html>\"", "kein Prüfbericht: kein JSON-Objekt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    std::string reason;
+    EXPECT_FALSE(parse_report(c.text, reason));
+    EXPECT_TRUE(reason.starts_with(c.reason)) << reason;
+  }
 }
 
 // A row links to NAME.html beside NAME.json only where that is a regular file itself: a
@@ -134,7 +164,7 @@ TEST(ClassSummary, LinksOnlyAPageThatIsARegularFileBesideItsReport) {
   }
   const ClassSummary summary = summarise(files);
   ASSERT_EQ(summary.rows.size(), std::size(cases));
-  const std::string page = render_summary_html(summary, (folder / "klasse.html").string());
+  const std::string page = render_summary_html(summary, (folder / "klasse.html").string(), "");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto row = std::find_if(summary.rows.begin(), summary.rows.end(),

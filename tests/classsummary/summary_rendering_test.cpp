@@ -35,11 +35,13 @@ TEST(ClassSummary, TextFromAReportStaysText) {
                       "kordane   richtig 512/512  kein Fehler\n"),
             std::string::npos)
       << text;
-  const std::string page = render_summary_html(summary, "berichte/klasse.html");
-  EXPECT_NE(page.find("<a href=\"Platz%20%231.html\">\xef\xbf\xbd[2J&lt;b&gt;J\xc3\xb6rg &amp; "
-                      "&quot;\xc3\x9c&quot;&lt;/b&gt;\xef\xbf\xbd"
-                      "1m\nB</a>"),
-            std::string::npos)
+  const std::string page = render_summary_html(summary, "berichte/klasse.html", "");
+  EXPECT_NE(
+      page.find(
+          "<td class=\"name\"><a href=\"Platz%20%231.html\">\xef\xbf\xbd[2J&lt;b&gt;J\xc3\xb6rg &amp; "
+          "&quot;\xc3\x9c&quot;&lt;/b&gt;\xef\xbf\xbd"
+          "1m\nB</a>"),
+      std::string::npos)
       << page;
 }
 
@@ -48,7 +50,7 @@ TEST(ClassSummary, TextFromAReportStaysText) {
 TEST(ClassSummary, TheCsvResultIsOneOrZeroAsTheChecksOk) {
   ClassSummary summary;
   summary.rows.push_back(parsed(report_json({Circuit::adder}, "A")));
-  summary.rows.push_back(parsed(report_json({Circuit::adder, {{12, false}}}, "B")));
+  summary.rows.push_back(parsed(report_json({Circuit::adder, {{12, false}}}, "B", {"12=0"})));
   summary.unreadable.push_back({"c.json", "leere Datei"});
   const std::string csv = render_summary_csv(summary);
   EXPECT_NE(csv.find("\r\nA,labor-pc,2026-12-24T16:05:34+01:00,kordane,512,512,1,kein Fehler,"),
@@ -57,7 +59,8 @@ TEST(ClassSummary, TheCsvResultIsOneOrZeroAsTheChecksOk) {
   EXPECT_NE(csv.find("\r\nB,labor-pc,2026-12-24T16:05:34+01:00,kordane,512,280,0,Pin 12 "),
             std::string::npos)
       << csv;
-  EXPECT_NE(csv.find("\r\n,,,,,,,,c.json,,leere Datei\r\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",12=0,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\r\n,,,,,,,,,c.json,,leere Datei\r\n"), std::string::npos) << csv;
 }
 
 // A label that begins with a quote comes back whole from python3's csv module.
@@ -87,18 +90,18 @@ TEST(ClassSummary, TheCsvPutsAQuoteBeforeEveryFieldThatWouldBeAFormula) {
   ClassSummary summary;
   nlohmann::json expected = nlohmann::json::array();
   for (const std::string lead : {"=", "+", "-", "@", "\t", "\r"}) {
-    BenchRow row = parsed(report_json({Circuit::adder}, lead + formula));
+    BenchRow row = parsed(report_json({Circuit::adder}, lead + formula, {lead + "aufgabe3.txt"}));
     row.host = lead + "host";
     row.diagnosis = lead + "1+1";
     row.file = lead + "platz.json";
     row.html = lead + "platz.html";
     summary.rows.push_back(row);
     expected.push_back({"'" + lead + formula, "'" + lead + "host", row.started, "kordane", "512",
-                        "512", "1", "'" + lead + "1+1", "'" + lead + "platz.json",
-                        "'" + lead + "platz.html", ""});
+                        "512", "1", "'" + lead + "1+1", "'" + lead + "aufgabe3.txt",
+                        "'" + lead + "platz.json", "'" + lead + "platz.html", ""});
   }
   summary.unreadable.push_back({"=kaputt.json", "leere Datei"});
-  expected.push_back({"", "", "", "", "", "", "", "", "'=kaputt.json", "", "leere Datei"});
+  expected.push_back({"", "", "", "", "", "", "", "", "", "'=kaputt.json", "", "leere Datei"});
   const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "formeln.csv";
   std::ofstream(path, std::ios::binary) << render_summary_csv(summary);
   int status = 0;
@@ -110,6 +113,31 @@ TEST(ClassSummary, TheCsvPutsAQuoteBeforeEveryFieldThatWouldBeAFormula) {
   std::remove(path.c_str());
   EXPECT_EQ(status, 0);
   EXPECT_EQ(nlohmann::json::parse(read), expected) << read;
+}
+
+// --label with --summary names the page, in its title and its heading, as text; without it the
+// page keeps its plain title. Each row shows the faults given its bench beside its diagnosis.
+TEST(ClassSummary, ThePageHasTheClassAsItsTitleAndEachBenchsGivenFaults) {
+  ClassSummary summary;
+  summary.rows.push_back(
+      parsed(report_json({Circuit::adder, {{12, false}}}, "Platz 10", {"@aufgabe3.txt", "12=0"})));
+  struct Case {
+    const char* title;
+    const char* shown;
+  } cases[] = {{"Klasse 10b", "Klasse 10b"},
+               {"10b <i>&</i>", "10b &lt;i&gt;&amp;&lt;/i&gt;"},
+               {"", "Prüfung der Klasse"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const std::string page = render_summary_html(summary, "klasse.html", c.title);
+    EXPECT_NE(page.find(std::string("<title>") + c.shown + "</title>"), std::string::npos) << page;
+    EXPECT_NE(page.find(std::string("<h1>") + c.shown + "</h1>"), std::string::npos) << page;
+    EXPECT_NE(page.find("<td class=\"diagnosis\">Pin 12 hängt auf 0</td>"
+                        "<td class=\"faults\">@aufgabe3.txt 12=0</td></tr>"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("td.name,td.result{white-space:nowrap}"), std::string::npos);
+  }
 }
 
 }  // namespace

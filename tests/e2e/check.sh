@@ -94,21 +94,59 @@ fi
 # and nothing reaches the port file (ports.bin, the registers' bytes all 0).
 ports=$tmp/ports.bin
 truncate -s 64K "$ports"
+# Beside another report, every one is refused with it: --format, --report -, one file twice
+# (also by two spellings) and one that cannot be written.
 for refusal in "--report $tmp/x.txt" "--report $tmp/no/such/x.tap" "--format tap" \
-    "--report $tmp/x.tap --format pdf" "--report $tmp"; do
+    "--report $tmp/x.tap --format pdf" "--report $tmp" \
+    "--report $tmp/x.tap --report $tmp/y.json --format json" "--report $tmp/x.tap --report -" \
+    "--report $tmp/x.tap --report $tmp/./x.tap" "--report $tmp/x.tap --report $tmp/x.tap" \
+    "--report $tmp/x.tap --report $tmp/no/such/y.json"; do
   # shellcheck disable=SC2086  # the refusal's words are separate arguments
   "$prog" --check --settle 0 --port "raw:378:$ports" --record "$tmp/left.vcd" $refusal \
     >"$tmp/out" 2>"$tmp/err"
   status=$?
   [[ $status == 2 && $(wc -l <"$tmp/err") == 1 && ! -s $tmp/out ]] ||
     fail "$refusal was not refused in one line (status $status)"
-  [[ ! -e $tmp/left.vcd && ! -e $tmp/x.txt && ! -e $tmp/x.tap ]] ||
+  [[ ! -e $tmp/left.vcd && ! -e $tmp/x.txt && ! -e $tmp/x.tap && ! -e $tmp/y.json ]] ||
     fail "the refused $refusal left a file behind: $(ls "$tmp")"
   [[ $(tr -d '\0' <"$ports" | wc -c) == 0 ]] || fail "the refused $refusal wrote to the port"
 done
 "$prog" --check --settle 0 --report "$tmp/no/such/x.tap" >"$tmp/out" 2>"$tmp/err"
 grep -qxF "$name: kann den Bericht '$tmp/no/such/x.tap' nicht schreiben: Datei oder Verzeichnis nicht gefunden" \
   "$tmp/err" || fail "the unwritable report's error is not in German with the file named once"
+(cd "$tmp" && "$prog" --check --settle 0 --report ./p.json --report p.json) >"$tmp/out" 2>"$tmp/err"
+grep -qxF "$name: --report './p.json' und --report 'p.json' nennen dieselbe Datei (--help zeigt die Optionen)" \
+  "$tmp/err" || fail "one report by two names is not refused with both named"
+"$prog" --check --settle 0 --report "$tmp/p.json" --report "$tmp/p.html" --format json \
+  >"$tmp/out" 2>"$tmp/err"
+grep -qxF "$name: --format gilt nur mit einem einzigen --report; bei mehreren bestimmt die Endung jedes Berichts sein Format (--help zeigt die Optionen)" \
+  "$tmp/err" || fail "--format beside two reports is not refused in its line"
+
+# Two reports of one check, each in its extension's format: both from the one run, as their
+# facts of it (the start to the second) and their results agree.
+expect 1 "Diagnose: Pin 12 hängt auf 0" --fault 12=0 --label "Platz 1" --report "$tmp/p1.json" \
+  --report "$tmp/p1.html"
+[[ -s $tmp/p1.json && -s $tmp/p1.html ]] || fail "two --report did not write both files"
+[[ $(grep -c '^Prüfung: ' "$tmp/out") == 1 ]] || fail "two --report ran more than one check"
+source "$(dirname "$0")/html5lib_python.sh"
+if [[ -z $python ]]; then
+  echo "python3-html5lib fehlt: die zwei Berichte werden nicht verglichen"
+else
+  "$python" - "$tmp/p1.json" "$tmp/p1.html" <<'PY' || fail "the two reports are not of the one run"
+import html5lib, json, sys
+report = json.load(open(sys.argv[1], encoding="utf-8"))
+with open(sys.argv[2], "rb") as f:
+    tree = html5lib.HTMLParser(strict=True).parse(f.read())  # raises on any parse error
+ns = "{http://www.w3.org/1999/xhtml}"
+facts = {td.get("id")[4:]: "".join(td.itertext()) for td in tree.iter(f"{ns}td")
+         if (td.get("id") or "").startswith("run-")}
+run = report["run"]
+assert run["started"] and facts["started"] == run["started"], (facts, run)
+assert facts["label"] == run["label"] == "Platz 1", (facts, run)
+text = "".join(tree.itertext())
+assert report["summary"]["text"] in text and report["diagnosis"]["text"] in text, report["summary"]
+PY
+fi
 
 # Each report, with its first line as a consumer expects it.
 for report in x.tap:'TAP version 13' x.xml:'<?xml version="1.0" encoding="UTF-8"?>' \

@@ -27,28 +27,25 @@ report() {
   "$prog" --check --settle 0 --report "$dir/$file" --label "$label" "$@" >/dev/null 2>&1 </dev/null
   [[ -s $dir/$file ]] || fail "$(basename "$prog") wrote no $file"
 }
-report "$kordane" platz-10.json "Platz 10" --fault 12=0
+# Two benches' HTML reports beside their JSON, from the same check, which the class page links
+# to; a teacher's exercise file, which the reports name as given.
+printf '# Aufgabe 3\n12=0\n' >"$tmp/aufgabe3.txt"
+(cd "$tmp" && report "$kordane" platz-10.json "Platz 10" --fault @aufgabe3.txt \
+  --report "$dir/platz-10.html")
 report "$kordane" platz-2.json "Platz 2"
 report "$mervolt" platz-1.json "Platz 1" --fault swap:10,11
 # A blank in the file's name, markup and umlauts in the label.
-report "$mervolt" "platz 3.json" 'Platz 3 <b>Jörg & "Ümit"</b>'
+report "$mervolt" "platz 3.json" 'Platz 3 <b>Jörg & "Ümit"</b>' --report "$dir/platz 3.html"
 report "$kordane" platz-4.json "Platz 4" --circuit none
+[[ -s $dir/platz-10.html && -s "$dir/platz 3.html" ]] || fail "a second --report wrote no page"
 echo "kein JSON" >"$dir/kaputt.json"
 head -c 300 "$dir/platz-2.json" >"$dir/abgeschnitten.json"
-# The HTML report of two benches beside their JSON, which the class page links to; where the
-# program cannot write one, a page stands in for it.
-html_report() {
-  local prog=$1 name=$2
-  shift 2
-  "$prog" --check --settle 0 --report "$dir/$name.html" "$@" >/dev/null 2>&1 </dev/null ||
-    printf '<!DOCTYPE html>\n<title>%s</title>\n' "$name" >"$dir/$name.html"
-}
-html_report "$kordane" platz-10 --label "Platz 10" --fault 12=0
-html_report "$mervolt" "platz 3" --label 'Platz 3 <b>Jörg & "Ümit"</b>'
 
-# The table: every label in order, the broken files with their reason, status 1. Run in the
-# reports' folder, the page in the one above it: its links lead into the folder.
-(cd "$dir" && "$kordane" --summary ./*.json --report ../klasse.html) >"$tmp/out" 2>"$tmp/err" </dev/null
+# The table: every label in order, the broken files with their reason, the HTML reports named
+# as such, status 1. Run in the reports' folder, the page in the one above it: its links lead
+# into the folder.
+(cd "$dir" && "$kordane" --summary ./* --report ../klasse.html --label "Klasse 10b") \
+  >"$tmp/out" 2>"$tmp/err" </dev/null
 status=$?
 [[ $status == 1 ]] || fail "--summary gave status $status with wrong benches and broken files"
 [[ ! -s $tmp/err ]] || fail "--summary said something on standard error"
@@ -59,12 +56,16 @@ grep -qxF "  ./kaputt.json: kein JSON: Fehler in Zeile 1, Spalte 1" "$tmp/out" |
   fail "the file that is no JSON is not named with its reason"
 grep -qE "^  \./abgeschnitten\.json: unvollständiges JSON: es bricht nach Zeile [0-9]+, Spalte [0-9]+ ab$" \
   "$tmp/out" || fail "the truncated file is not named with its reason"
-grep -qxF "7 Berichte: 2 richtig, 3 falsch, 2 nicht lesbar" "$tmp/out" || fail "the count is wrong"
+for page in "platz 3.html" platz-10.html; do
+  grep -qxF "  ./$page: HTML-Bericht – --summary liest die .json daneben" "$tmp/out" ||
+    fail "the HTML report $page is not named as one"
+done
+grep -qxF "9 Berichte: 2 richtig, 3 falsch, 4 nicht lesbar" "$tmp/out" || fail "the count is wrong"
 grep -qE '^Platz 10 +[^ ].* kordane +falsch 280/512 +Pin 12 hängt auf 0$' "$tmp/out" ||
   fail "Platz 10's row lacks its program, result or diagnosis"
 
 # Either program summarises the reports of both, alike.
-(cd "$dir" && "$mervolt" --summary ./*.json) >"$tmp/out2" 2>&1 </dev/null
+(cd "$dir" && "$mervolt" --summary ./*) >"$tmp/out2" 2>&1 </dev/null
 [[ $? == 1 ]] && cmp -s "$tmp/out" "$tmp/out2" || fail "mervolt's summary differs from kordane's"
 # All right: 0. An output name the summary does not know: 2, before anything is read or made.
 "$kordane" --summary "$dir/platz-2.json" >"$tmp/out" 2>"$tmp/err" || fail "one right bench is no status 0"
@@ -109,7 +110,7 @@ grep -qxF "kordane: 'p2.html' gehört zum Bericht './p2.json' und wird nicht üb
 grep -qF 'href="p2.html"' "$own/klasse.html" || fail "the class page does not link to p2.html"
 
 # --report FILE.csv: the CSV alone.
-(cd "$dir" && "$kordane" --summary ./*.json --report ../nur.csv) >/dev/null 2>&1
+(cd "$dir" && "$kordane" --summary ./* --report ../nur.csv) >/dev/null 2>&1
 [[ -s $tmp/nur.csv && ! -e $tmp/nur.html ]] || fail "--report nur.csv did not write the CSV alone"
 cmp -s "$tmp/nur.csv" "$tmp/klasse.csv" || fail "the CSV alone differs from the one beside the page"
 
@@ -128,11 +129,16 @@ ns = "{http://www.w3.org/1999/xhtml}"
 with open(page, "rb") as f:
     tree = html5lib.HTMLParser(strict=True).parse(f.read())  # raises on any parse error
 assert tree.find(f".//{ns}script") is None, "a script on the page"
+assert "".join(tree.find(f".//{ns}title").itertext()) == "Klasse 10b", "the class is not the title"
+assert "".join(tree.find(f".//{ns}h1").itertext()) == "Klasse 10b", "the class is not the heading"
+style = "".join(tree.find(f".//{ns}style").itertext())
+assert "td.name,td.result{white-space:nowrap}" in style, style
 rows = []
 for tr in tree.iter(f"{ns}tr"):
     cells = tr.findall(f"{ns}td")
     if not cells:
         continue
+    assert cells[0].get("class") == "name", cells[0].attrib  # kept on one line
     link = cells[0].find(f"{ns}a")
     rows.append((["".join(c.itertext()) for c in cells], link.get("href") if link is not None else None))
 with open(table, newline="", encoding="utf-8") as f:
@@ -152,7 +158,8 @@ def path(l, column="report"):
     return os.path.normpath(os.path.join(folder, l[column]))  # as named in the folder
 
 assert sorted(path(l) for l in readable) == sorted(reports), readable
-assert sorted(os.path.basename(l["report"]) for l in broken) == ["abgeschnitten.json", "kaputt.json"], broken
+assert sorted(os.path.basename(l["report"]) for l in broken) == \
+    ["abgeschnitten.json", "kaputt.json", "platz 3.html", "platz-10.html"], broken
 assert all(l["error"] for l in broken), broken
 items = ["".join(li.itertext()) for li in tree.iter(f"{ns}li")]
 for l in broken:
@@ -169,6 +176,9 @@ for (cells, href), l in zip(rows, readable):
     assert cells[0] == l["label"] and cells[1] == l["host"] and cells[3] == l["program"], (cells, l)
     shown = "richtig" if l["result"] == "1" else "falsch"
     assert cells[4] == f'{shown} {l["right"]}/{l["total"]}' and cells[5] == l["diagnosis"], (cells, l)
+    # The faults given, as the report names them; in the CSV "@" is no formula.
+    given = " ".join(run["faults"])
+    assert cells[6] == given and l["faults"] == ("'" + given if given.startswith("@") else given), (cells, l)
     beside = path(l)[:-5] + ".html"
     if os.path.exists(beside):
         assert path(l, "html_report") == beside, l
@@ -178,6 +188,7 @@ for (cells, href), l in zip(rows, readable):
         assert l["html_report"] == "" and href is None, (href, l)
 labels = [l["label"] for l in readable]
 assert labels[0] == "Platz 1" and labels[-1] == "Platz 10", labels
+assert readable[-1]["faults"] == "'@aufgabe3.txt", readable[-1]
 PY
 fi
 

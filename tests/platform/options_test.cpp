@@ -12,15 +12,16 @@
 namespace platform {
 namespace {
 
-const ProgramInfo kChecking{.name = "prüfer",
-                            .summary = "",
-                            .default_circuit = Circuit::adder_bcd,
-                            .keys = "",
-                            .check = CheckInfo{"", "", nullptr, SummaryInfo{"", "", nullptr},
-                                               [](const CheckOptions& o) -> std::optional<Refusal> {
-                                                 if (o.report != "nein.tap") return std::nullopt;
-                                                 return Refusal{"kein Bericht", false};
-                                               }}};
+const ProgramInfo kChecking{
+    .name = "prüfer",
+    .summary = "",
+    .default_circuit = Circuit::adder_bcd,
+    .keys = "",
+    .check = CheckInfo{"", "", nullptr, SummaryInfo{"", "", nullptr},
+                       [](const CheckOptions& o) -> std::optional<Refusal> {
+                         if (o.reports != std::vector<std::string>{"nein.tap"}) return std::nullopt;
+                         return Refusal{"kein Bericht", false};
+                       }}};
 const ProgramInfo kPlain{.name = "bank",
                          .summary = "",
                          .default_circuit = Circuit::workbench,
@@ -170,7 +171,7 @@ TEST(Options, EachFieldLandsWhereTheProgramLooks) {
                   "--terminal-palette", "--wide-text", "spaced"},
                  {}, options),
             "");
-  EXPECT_EQ(options.check_options.report, "-");
+  EXPECT_EQ(options.check_options.reports, std::vector<std::string>{"-"});
   EXPECT_EQ(options.check_options.format, "json");
   EXPECT_EQ(options.check_options.label, "Platz 3");
   EXPECT_EQ(options.fault_texts,
@@ -195,6 +196,14 @@ TEST(Options, EachFieldLandsWhereTheProgramLooks) {
             "");
   EXPECT_EQ(options.operands, (std::vector<std::string>{"b.json", "-a.json"}));
   EXPECT_EQ(options.summary_options.report, "klasse.html");
+  EXPECT_EQ(options.summary_options.title, "");
+
+  // Every --report of a check, in order; --label with --summary is the class page's title.
+  ASSERT_EQ(read(kChecking, {"--check", "--report", "p1.json", "--report=p1.html"}, {}, options),
+            "");
+  EXPECT_EQ(options.check_options.reports, (std::vector<std::string>{"p1.json", "p1.html"}));
+  ASSERT_EQ(read(kChecking, {"--summary", "a.json", "--label", "Klasse 10b"}, {}, options), "");
+  EXPECT_EQ(options.summary_options.title, "Klasse 10b");
 
   // A file names a circuit of one's own; a name after it, the built-in one again.
   ASSERT_EQ(read(kChecking, {"--circuit", "eigen.sv", "--top", "addierer_4bit"}, {}, options), "");
@@ -364,32 +373,36 @@ TEST(Options, CommandLinesThatAreRefusedInOneLine) {
        {},
        "--summary gilt nicht zusammen mit --check oder --ports"},
       {kChecking,
-       {"--summary", "a.json", "--label", "x"},
+       {"--summary", "a.json", "--report", "k.html", "--report", "l.html"},
        {},
-       "--summary nimmt außer den Berichten nur --report DATEI"},
+       "--summary schreibt nur ein --report DATEI (die .csv neben der .html von selbst)"},
       {kChecking,
        {"--summary", "a.json", "--settle", "0"},
        {},
-       "--summary nimmt außer den Berichten nur --report DATEI"},
+       "--summary nimmt außer den Berichten nur --report DATEI und --label TEXT"},
       {kChecking,
        {"--summary", "a.json", "--format", "csv"},
        {},
-       "--summary nimmt außer den Berichten nur --report DATEI"},
+       "--summary nimmt außer den Berichten nur --report DATEI und --label TEXT"},
       {kChecking,
        {"--summary", "a.json", "--port", "sim"},
        {},
-       "--summary nimmt außer den Berichten nur --report DATEI"},
+       "--summary nimmt außer den Berichten nur --report DATEI und --label TEXT"},
       {kChecking,
        {"--summary", "a.json", "--fault", "3=1"},
        {},
-       "--summary nimmt außer den Berichten nur --report DATEI"},
+       "--summary nimmt außer den Berichten nur --report DATEI und --label TEXT"},
       {kChecking,
        {"--summary", "a.json", "--record", "r.vcd"},
        {},
-       "--summary nimmt außer den Berichten nur --report DATEI"},
+       "--summary nimmt außer den Berichten nur --report DATEI und --label TEXT"},
       {kPlain, {"--summary", "a.json"}, {}, "--summary gibt es nur bei den Programmen mit --check"},
       {kChecking,
        {"--check", "--report", "/tmp/x.csv", "--record", "/tmp//x.csv"},
+       {},
+       "--record und --report nennen dieselbe Datei '/tmp/x.csv'"},
+      {kChecking,
+       {"--check", "--report", "/tmp/y.json", "--report", "/tmp/x.csv", "--record", "/tmp//x.csv"},
        {},
        "--record und --report nennen dieselbe Datei '/tmp/x.csv'"},
       // Values from outside with control characters, shown as escapes in the one line.
