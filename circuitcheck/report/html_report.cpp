@@ -259,6 +259,8 @@ main { padding: 0 20px 20px; }
 table { border-collapse: collapse; margin: 8px 0 16px; }
 th, td { border: 1px solid #ccc; padding: 1px 6px; text-align: center; }
 table.facts th, table.facts td { text-align: left; }
+table.facts th { white-space: nowrap; }
+table.facts td { overflow-wrap: anywhere; }
 td.wrong { background: #c00000; color: #fff; font-weight: bold; }
 caption { text-align: left; font-weight: bold; padding: 4px 0; }
 ul.wrong { font-family: monospace; }

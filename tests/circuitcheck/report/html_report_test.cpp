@@ -229,10 +229,20 @@ TEST(HtmlReport, Html5libReadsThePageStrictlyWithTheLabelTheDiagnosisAndTheWrong
     const Wiring& wiring;
     Board board;
     const char* diagnosis;
+    const char* heading;
   } cases[] = {
-      {kordane::check_wiring(), {Circuit::adder}, "Diagnose: kein Fehler"},
-      {kordane::check_wiring(), {Circuit::adder, {{12, false}}}, "Diagnose: Pin 12 hängt auf 0"},
-      {mervolt::check_wiring(), {Circuit::none}, "Diagnose: keine Schaltung angeschlossen"},
+      {kordane::check_wiring(),
+       {Circuit::adder},
+       "Diagnose: kein Fehler",
+       "kordane: 512 von 512 richtig"},
+      {kordane::check_wiring(),
+       {Circuit::adder, {{12, false}}},
+       "Diagnose: Pin 12 hängt auf 0",
+       "kordane: 280 von 512 richtig"},
+      {mervolt::check_wiring(),
+       {Circuit::none},
+       "Diagnose: keine Schaltung angeschlossen",
+       "mervolt: 0 von 200 richtig"},
   };
   const std::string label = "<i>Platz 3</i> & \"Jörg\"\x01 \xe4\n</table>";
   for (const auto& c : cases) {
@@ -251,9 +261,60 @@ TEST(HtmlReport, Html5libReadsThePageStrictlyWithTheLabelTheDiagnosisAndTheWrong
     EXPECT_EQ(command_output(run + "text " + path + " run-label", status),
               "<i>Platz 3</i> & \"Jörg\"\uFFFD \uFFFD\n</table>");
     EXPECT_EQ(command_output(run + "text " + path + " diagnosis", status), c.diagnosis);
+    EXPECT_EQ(command_output(run + "text " + path + " heading", status),
+              std::string("<i>Platz 3</i> & \"Jörg\"\uFFFD \uFFFD\n</table> – ") + c.heading);
     EXPECT_EQ(count_of(page, "<td class=\"wrong\">"),
               result.exchanges.size() - result.right_count());
   }
+}
+
+// Without a label the heading is the result alone.
+TEST(HtmlReport, TheHeadingIsTheLabelAndTheResult) {
+  const CheckResult result = check_board(kordane::check_wiring(), {Circuit::adder, {{12, false}}});
+  platform::CheckFacts facts;
+  EXPECT_EQ(page_heading(result, facts), "kordane: 280 von 512 richtig");
+  facts.label = "Platz 2";
+  EXPECT_EQ(page_heading(result, facts), "Platz 2 – kordane: 280 von 512 richtig");
+}
+
+// The facts by German names, the start on the clock of the zone TZ names, the seconds with
+// a comma; a start that is no ISO 8601 moment as it stands.
+TEST(HtmlReport, TheFactsHaveGermanNamesAndTheStartIsOnTheLocalClock) {
+  const CheckResult result = check_board(kordane::check_wiring(), {Circuit::adder});
+  const struct {
+    const char* zone;
+    const char* started;
+    const char* shown;
+  } cases[] = {
+      {"UTC0", "2026-12-24T18:49:07+00:00", "24.12.2026 18:49"},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", "2026-12-24T17:49:59+00:00", "24.12.2026 18:49"},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", "2026-07-01T00:30:00+00:00", "01.07.2026 02:30"},
+      {"EST5", "2026-12-24T18:49:00+01:00", "24.12.2026 12:49"},
+      {"UTC0", "2026-01-01T00:10:00-01:30", "01.01.2026 01:40"},
+      {"UTC0", "", ""},
+      {"UTC0", "gestern", "gestern"},
+  };
+  const char* was = std::getenv("TZ");
+  const std::string before = was != nullptr ? was : "";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " " + c.started);
+    setenv("TZ", c.zone, 1);
+    tzset();
+    platform::CheckFacts facts;
+    facts.started = c.started;
+    const std::string page = html_report(result, diagnose(result), facts);
+    EXPECT_NE(page.find(std::string("<tr><th>Beginn</th><td id=\"run-started\">") + c.shown +
+                        "</td></tr>"),
+              std::string::npos);
+  }
+  was != nullptr ? setenv("TZ", before.c_str(), 1) : unsetenv("TZ");
+  tzset();
+  platform::CheckFacts facts;
+  const std::string page = html_report(result, diagnose(result), facts);
+  for (const char* name : {"Name", "Programm", "Version", "Rechner", "Port", "Basisadresse",
+                           "Schaltung", "Fehler", "Wartezeit (ms)", "Dauer (s)", "Art des Wartens"})
+    EXPECT_NE(page.find(std::string("<tr><th>") + name + "</th>"), std::string::npos) << name;
+  EXPECT_NE(page.find("<td id=\"run-duration_s\">0,000</td>"), std::string::npos);
 }
 
 // A marked pin's role beside the connector is marked too; an unmarked pin's is not.
