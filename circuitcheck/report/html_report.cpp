@@ -265,9 +265,13 @@ td.wrong { background: #c00000; color: #fff; font-weight: bold; }
 caption { text-align: left; font-weight: bold; padding: 4px 0; }
 ul.wrong { font-family: monospace; }
 @page { size: A4; margin: 10mm; }
+/* Printed, a check is one A4 page: the whole page smaller, the lists and tables closer, the
+   two operations' tables side by side. */
 @media print {
-  body { zoom: 0.75; }
+  body { zoom: 0.72; }
   main { padding-bottom: 0; }
+  table.facts th, table.facts td { padding: 0 6px; font-size: 13px; line-height: 1.2; }
+  ul.wrong { font-size: 12px; line-height: 1.2; margin: 4px 0; }
   table.cases { display: inline-table; vertical-align: top; margin-right: 12px; }
   table.cases th, table.cases td { padding: 0 2px; line-height: 1.15; font-size: 12px; }
 }
