@@ -20,8 +20,8 @@ constexpr int kLastSignalPin = 17;
 constexpr int kLastPin = 25;
 constexpr int kTopRow = 13;  // pins 1-13; 14-25 below, half a step to the right
 constexpr int kPinStep = 50;
-// The page's heading lies over the drawing's top band, as long as the label makes it (four
-// lines at most), so that the drawing below it stays where it is.
+// The page's heading lies over the drawing's top band, down on the drawing's own heading, as
+// long as the label makes it (four lines at most), so that the drawing stays where it is.
 constexpr int kHeadingBand = 96;
 constexpr int kTopRowX = 160;
 constexpr int kTopRowY = kHeadingBand + 180;
@@ -235,9 +235,9 @@ std::string case_table(const CheckResult& result, Op op) {
 
 constexpr const char* kStyle = R"(
 body { margin: 0; font: 15px/1.4 sans-serif; color: #222; background: #fff; }
-#heading { position: absolute; top: 0; left: 0; width: 880px; margin: 0; padding: 8px 20px 0;
-  font-size: 16px; line-height: 21px; max-height: 84px; overflow: hidden;
-  overflow-wrap: anywhere; }
+#heading { position: absolute; top: 0; left: 0; width: 880px; height: 84px; margin: 0;
+  padding: 8px 20px 0; display: flex; align-items: flex-end; font-size: 16px;
+  line-height: 21px; overflow: hidden; overflow-wrap: anywhere; }
 #connector { display: block; }
 #connector .heading { font-size: 14px; fill: #555; }
 #connector .summary { font-size: 20px; font-weight: bold; }
