@@ -17,6 +17,7 @@ namespace circuitcheck {
 // (x, y) is the drawing's point (x, y). Pin N is a disc of radius kPinRadius around pin_spot(N),
 // its number in the middle; its group is <g id="pin-N" transform="translate(X Y)">, with the
 // class "pin marked" when the diagnosis names it. Pins 1-13 are the top row, 14-25 the bottom.
+// The page's heading, <h1 id="heading">, lies over the drawing's top band, which is kept free.
 struct PinSpot {
   int x;
   int y;
