@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <string_view>
 
@@ -19,11 +20,14 @@ constexpr int kLastSignalPin = 17;
 constexpr int kLastPin = 25;
 constexpr int kTopRow = 13;  // pins 1-13; 14-25 below, half a step to the right
 constexpr int kPinStep = 50;
+// The page's heading lies over the drawing's top band, down on the drawing's own heading, as
+// long as the label makes it (four lines at most), so that the drawing stays where it is.
+constexpr int kHeadingBand = 96;
 constexpr int kTopRowX = 160;
-constexpr int kTopRowY = 180;
-constexpr int kBottomRowY = 220;
+constexpr int kTopRowY = kHeadingBand + 180;
+constexpr int kBottomRowY = kTopRowY + 40;
 constexpr int kDrawingWidth = 920;
-constexpr int kDrawingHeight = 335;
+constexpr int kDrawingHeight = kHeadingBand + 335;
 constexpr int kHaloRadius = 17;
 
 std::string formatted(const char* format, auto... values) {
@@ -55,13 +59,28 @@ std::string answer_role(const Wiring& wiring, int pin) {
   };
   const std::vector<SimulatedReading>& healthy = healthy_readings(wiring);
   bool moves_number = false;  // the last place, where the program draws the number
+  std::string first_other;    // what another place shows where the pin first changes it
   bool moves_other = false;
   for (const SimulatedReading& r : healthy) {
     const Answer shown = wiring.shown(turned_over(r.reading));
     for (std::size_t i = 0; i < shown.places.size() && i < r.shown.places.size(); ++i) {
       if (shown.places[i] == r.shown.places[i]) continue;
-      (i + 1 == shown.places.size() ? moves_number : moves_other) = true;
+      if (i + 1 == shown.places.size()) {
+        moves_number = true;
+      } else if (!moves_other) {
+        moves_other = true;
+        first_other = shown.places[i];
+      }
     }
+  }
+  if (!moves_number && !moves_other) return "";
+  // A pin at one level on every good board carries no part of the answer: a status pin the
+  // board holds there for the program to read, or a control line it leaves to the PC.
+  const bool level = pin_level(healthy.front().reading, pin);
+  if (std::all_of(healthy.begin(), healthy.end(),
+                  [&](const SimulatedReading& r) { return pin_level(r.reading, pin) == level; })) {
+    if (place.reg != platform::Reg::status) return "";
+    return level ? "immer 1" : "immer 0";
   }
   if (moves_number) {
     // The first exercise (0 + 0) reads 0: the pin turned over there shows its weight.
@@ -74,7 +93,10 @@ std::string answer_role(const Wiring& wiring, int pin) {
     }
     return "Antwort";
   }
-  return moves_other ? "Vorzeichen" : "";
+  // A digit before the number is its tens; a sign, or nothing, is the sign's place.
+  const bool digit =
+      !first_other.empty() && first_other.find_first_not_of("0123456789") == std::string::npos;
+  return digit ? "Zehner" : "Vorzeichen";
 }
 
 std::string svg_text(int x, int y, const std::string& css_class, const std::string& text,
@@ -96,9 +118,9 @@ std::string drawing(const CheckResult& result, const Diagnosis& diagnosis) {
       "aria-labelledby=\"connector-title\">\n",
       kDrawingWidth, kDrawingHeight, kDrawingWidth, kDrawingHeight);
   svg += "<title id=\"connector-title\">" + escaped(check_heading(result)) + "</title>\n";
-  svg += svg_text(20, 24, "heading", check_heading(result));
-  svg +=
-      svg_text(20, 52, result.all_right() ? "summary good" : "summary bad", summary_line(result));
+  svg += svg_text(20, kHeadingBand + 24, "heading", check_heading(result));
+  svg += svg_text(20, kHeadingBand + 52, result.all_right() ? "summary good" : "summary bad",
+                  summary_line(result));
   // The D-shaped shell, wider at the top row.
   const int left = pin_spot(1).x;
   const int right = pin_spot(kTopRow).x;
@@ -131,12 +153,49 @@ std::string drawing(const CheckResult& result, const Diagnosis& diagnosis) {
   return svg + "</svg>\n";
 }
 
-// The run's facts by the names the other reports give them, each value in <td id="run-NAME">.
+// "2026-12-24T18:49:07+01:00" as a clock in this computer's zone (TZ) shows it:
+// "24.12.2026 18:49"; anything else as it stands.
+std::string local_clock(const std::string& iso) {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, zone_h = 0, zone_m = 0;
+  char sign = 0;
+  int used = 0;
+  if (std::sscanf(iso.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c%2d:%2d%n", &year, &month, &day, &hour,
+                  &minute, &second, &sign, &zone_h, &zone_m, &used) != 9 ||
+      static_cast<std::size_t>(used) != iso.size() || (sign != '+' && sign != '-'))
+    return iso;
+  std::tm utc{};
+  utc.tm_year = year - 1900;
+  utc.tm_mon = month - 1;
+  utc.tm_mday = day;
+  utc.tm_hour = hour;
+  utc.tm_min = minute;
+  utc.tm_sec = second;
+  const long offset = (sign == '-' ? -1L : 1L) * (zone_h * 3600L + zone_m * 60L);
+  const std::time_t moment = timegm(&utc) - offset;
+  std::tm local{};
+  char text[32];
+  if (localtime_r(&moment, &local) == nullptr ||
+      std::strftime(text, sizeof text, "%d.%m.%Y %H:%M", &local) == 0)
+    return iso;
+  return text;
+}
+
+// A fact as a person reads it: the moment on the local clock, seconds with a decimal comma;
+// the others as the text formats write them.
+std::string fact_text(const RunValue& value) {
+  if (const Moment* moment = std::get_if<Moment>(&value)) return local_clock(moment->iso);
+  std::string text = field_text(value);
+  if (std::holds_alternative<Duration>(value)) std::replace(text.begin(), text.end(), '.', ',');
+  return text;
+}
+
+// The run's facts by their German names, each value in <td id="run-NAME"> by the name the
+// other reports give it.
 std::string facts_table(const CheckResult& result, const platform::CheckFacts& facts) {
   std::string out = "<table class=\"facts\">\n";
   for (const RunField& field : run_fields(result, facts))
-    out += "<tr><th>" + escaped(field.name) + "</th><td id=\"run-" + escaped(field.name) + "\">" +
-           escaped(field_text(field.value)) + "</td></tr>\n";
+    out += "<tr><th>" + escaped(field.title) + "</th><td id=\"run-" + escaped(field.name) + "\">" +
+           escaped(fact_text(field.value)) + "</td></tr>\n";
   return out + "</table>\n";
 }
 
@@ -176,6 +235,9 @@ std::string case_table(const CheckResult& result, Op op) {
 
 constexpr const char* kStyle = R"(
 body { margin: 0; font: 15px/1.4 sans-serif; color: #222; background: #fff; }
+#heading { position: absolute; top: 0; left: 0; width: 880px; height: 84px; margin: 0;
+  padding: 8px 20px 0; display: flex; align-items: flex-end; font-size: 16px;
+  line-height: 21px; overflow: hidden; overflow-wrap: anywhere; }
 #connector { display: block; }
 #connector .heading { font-size: 14px; fill: #555; }
 #connector .summary { font-size: 20px; font-weight: bold; }
@@ -197,9 +259,22 @@ main { padding: 0 20px 20px; }
 table { border-collapse: collapse; margin: 8px 0 16px; }
 th, td { border: 1px solid #ccc; padding: 1px 6px; text-align: center; }
 table.facts th, table.facts td { text-align: left; }
+table.facts th { white-space: nowrap; }
+table.facts td { overflow-wrap: anywhere; }
 td.wrong { background: #c00000; color: #fff; font-weight: bold; }
 caption { text-align: left; font-weight: bold; padding: 4px 0; }
 ul.wrong { font-family: monospace; }
+@page { size: A4; margin: 10mm; }
+/* Printed, a check is one A4 page: the whole page smaller, the lists and tables closer, the
+   two operations' tables side by side. */
+@media print {
+  body { zoom: 0.72; }
+  main { padding-bottom: 0; }
+  table.facts th, table.facts td { padding: 0 6px; font-size: 13px; line-height: 1.2; }
+  ul.wrong { font-size: 12px; line-height: 1.2; margin: 4px 0; }
+  table.cases { display: inline-table; vertical-align: top; margin-right: 12px; }
+  table.cases th, table.cases td { padding: 0 2px; line-height: 1.15; font-size: 12px; }
+}
 )";
 
 }  // namespace
@@ -265,6 +340,12 @@ std::string html_escaped(const std::string& text) {
   return out;
 }
 
+std::string page_heading(const CheckResult& result, const platform::CheckFacts& facts) {
+  std::string heading = facts.label.empty() ? "" : facts.label + " – ";
+  return heading + formatted("%s: %zu von %zu richtig", result.wiring->program,
+                             result.right_count(), result.exchanges.size());
+}
+
 std::string html_report(const CheckResult& result, const Diagnosis& diagnosis,
                         const platform::CheckFacts& facts) {
   std::string title = facts.program;
@@ -272,6 +353,7 @@ std::string html_report(const CheckResult& result, const Diagnosis& diagnosis,
   title.append(" – ").append(summary_line(result));
   std::string out = "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n";
   out += "<title>" + escaped(title) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
+  out += "<h1 id=\"heading\">" + escaped(page_heading(result, facts)) + "</h1>\n";
   out += drawing(result, diagnosis);
   out += "<main>\n";
   out += "<p id=\"diagnosis\" class=\"" + std::string(diagnosis.healthy ? "good" : "bad") + "\">" +

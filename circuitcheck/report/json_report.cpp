@@ -25,6 +25,7 @@ Json json_value(const RunValue& value) {
                                [](int number) { return Json(number); },
                                [](PortAddress base) { return Json(field_text(base)); },
                                [](Duration duration) { return Json(seconds(duration.us)); },
+                               [](const Moment& moment) { return Json(moment.iso); },
                                [](const std::vector<std::string>& words) { return Json(words); }},
                     value);
 }

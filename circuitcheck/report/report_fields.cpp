@@ -35,18 +35,18 @@ std::string failure_message(const ExchangeResult& e) {
 
 std::vector<RunField> run_fields(const CheckResult& result, const platform::CheckFacts& facts) {
   namespace run = json_schema::run;
-  return {{run::kLabel, facts.label},
-          {run::kProgram, facts.program},
-          {run::kVersion, facts.version},
-          {run::kStarted, facts.started},
-          {run::kHost, facts.host},
-          {run::kPort, facts.port},
-          {run::kBase, PortAddress{result.base}},
-          {run::kCircuit, facts.circuit.value_or("")},
-          {run::kFaults, facts.faults},
-          {run::kSettleMs, result.settle.given_ms()},
-          {run::kDurationS, Duration{result.duration_us}},
-          {run::kSettle, result.settle.text()}};
+  return {{run::kLabel, "Name", facts.label},
+          {run::kProgram, "Programm", facts.program},
+          {run::kVersion, "Version", facts.version},
+          {run::kStarted, "Beginn", Moment{facts.started}},
+          {run::kHost, "Rechner", facts.host},
+          {run::kPort, "Port", facts.port},
+          {run::kBase, "Basisadresse", PortAddress{result.base}},
+          {run::kCircuit, "Schaltung", facts.circuit.value_or("")},
+          {run::kFaults, "Fehler", facts.faults},
+          {run::kSettleMs, "Wartezeit (ms)", result.settle.given_ms()},
+          {run::kDurationS, "Dauer (s)", Duration{result.duration_us}},
+          {run::kSettle, "Art des Wartens", result.settle.text()}};
 }
 
 std::string field_text(const RunValue& value) {
@@ -59,6 +59,7 @@ std::string field_text(const RunValue& value) {
                    return std::string(text);
                  },
                  [](Duration duration) { return seconds_text(duration.us); },
+                 [](const Moment& moment) { return moment.iso; },
                  [](const std::vector<std::string>& words) { return joined_words(words); }},
       value);
 }

@@ -20,16 +20,21 @@ std::string case_name(const ExchangeResult& exchange);
 std::string failure_message(const ExchangeResult& exchange);
 
 // A fact of the run as each format gets it, to write in its own way: text, a number, the
-// port's address, a duration or a list of words.
+// port's address, a duration, a moment or a list of words.
 struct PortAddress {
   uint16_t value;
 };
 struct Duration {
   uint64_t us;
 };
-using RunValue = std::variant<std::string, int, PortAddress, Duration, std::vector<std::string>>;
+struct Moment {
+  std::string iso;  // local date and time, ISO 8601 with the zone's offset; "" when unknown
+};
+using RunValue =
+    std::variant<std::string, int, PortAddress, Duration, Moment, std::vector<std::string>>;
 struct RunField {
-  const char* name;  // as json_schema::run names it
+  const char* name;   // as json_schema::run names it
+  const char* title;  // as a person reads it on the page: "Beginn"
   RunValue value;
 };
 
@@ -39,8 +44,8 @@ struct Overloaded : Writers... {
   using Writers::operator()...;
 };
 
-// What every report records of the run, in this order ("label", "Platz 3"). A circuit that is
-// not there (a real board) is empty text, as readers have always found it.
+// What every report records of the run, in this order ("label", "Name", "Platz 3"). A circuit that
+// is not there (a real board) is empty text, as readers have always found it.
 std::vector<RunField> run_fields(const CheckResult& result, const platform::CheckFacts& facts);
 
 // A fact as the text formats write it: "0x378", "10.240", the list parted by blanks.

@@ -2,8 +2,8 @@
 # --check --report FILE.html end to end, handed to its real readers: html5lib in strict mode
 # takes the page as written, and Debian's chromium in headless mode shows it. Its DOM holds the
 # diagnosis and marks the pins the diagnosis names; its screenshot is red at those pins' places
-# in the drawing (the page gives each pin's place) and nowhere else. The program is kordane or
-# mervolt. CHECK_REPORT_SCREENSHOT=FILE keeps the screenshot of the first faulty board there.
+# in the drawing (the page gives each pin's place) and nowhere else. Printed to PDF, a check is
+# one A4 page, as pdfinfo counts them. The program is kordane or mervolt. CHECK_REPORT_SCREENSHOT=FILE keeps the screenshot of the first faulty board there.
 set -uo pipefail
 prog=$1
 name=$(basename "$prog")
@@ -13,7 +13,7 @@ trap 'rm -rf "$tmp"' EXIT
 
 # The marks are drawn with this radius (kPinRadius); the pixels within it, the number's aside.
 pin_radius=9
-window=920,368
+window=920,464
 
 fail() {
   echo "FAIL $name: $*"
@@ -85,6 +85,8 @@ for entry in "${cases[@]}"; do
       fail "$args: $what says '$(page text "$file" diagnosis)', not '$diagnosis'"
     [[ $(page text "$file" run-label) == "$label" ]] ||
       fail "$args: $what shows the label as '$(page text "$file" run-label)'"
+    [[ $(page text "$file" heading) == "$label – $name: "*" von "*" richtig" ]] ||
+      fail "$args: $what has the heading '$(page text "$file" heading)'"
   }
   check_page "$html" "the page"
   # Each marked pin carries the diagnosis's words for it: the fault, or how often it was wrong.
@@ -118,4 +120,26 @@ for entry in "${cases[@]}"; do
     cp "$png" "$CHECK_REPORT_SCREENSHOT" && kept=$CHECK_REPORT_SCREENSHOT
   fi
 done
-echo "PASS $name --report FILE.html${browser:+ (with $browser)}"
+
+# Printed, one check fits one A4 page: a healthy board's, and the longest page there is, with
+# every answer wrong and a label of 200 wide letters.
+printed=
+if [[ -z $browser ]]; then
+  :
+elif ! command -v pdfinfo >/dev/null; then
+  echo "pdfinfo fehlt: das Debian-Paket poppler-utils bringt es; die gedruckten Seiten werden nicht gezählt"
+else
+  long=$(printf 'W%.0s' {1..200})
+  for args in "" "--circuit none"; do
+    # shellcheck disable=SC2086  # the case's arguments are words
+    "$prog" --check --settle 0 $args --label "$long" --report "$tmp/print.html" >/dev/null 2>&1 </dev/null
+    show --print-to-pdf="$tmp/print.pdf" "file://$tmp/print.html" >/dev/null ||
+      fail "${args:-a healthy board}: chromium printed no PDF"
+    pages=$(pdfinfo "$tmp/print.pdf" | awk '$1 == "Pages:" { print $2 }')
+    size=$(pdfinfo "$tmp/print.pdf" | grep -o '(A4)')
+    [[ $pages == 1 && $size == "(A4)" ]] ||
+      fail "${args:-a healthy board}: printed, the page takes '$pages' sheets of '$size', not 1 of A4"
+  done
+  printed=", printed on one A4 page"
+fi
+echo "PASS $name --report FILE.html${browser:+ (with $browser)}$printed"
