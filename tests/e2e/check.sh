@@ -134,6 +134,7 @@ if [[ -z $python ]]; then
 else
   "$python" - "$tmp/p1.json" "$tmp/p1.html" <<'PY' || fail "the two reports are not of the one run"
 import html5lib, json, sys
+from datetime import datetime
 report = json.load(open(sys.argv[1], encoding="utf-8"))
 with open(sys.argv[2], "rb") as f:
     tree = html5lib.HTMLParser(strict=True).parse(f.read())  # raises on any parse error
@@ -141,7 +142,11 @@ ns = "{http://www.w3.org/1999/xhtml}"
 facts = {td.get("id")[4:]: "".join(td.itertext()) for td in tree.iter(f"{ns}td")
          if (td.get("id") or "").startswith("run-")}
 run = report["run"]
-assert run["started"] and facts["started"] == run["started"], (facts, run)
+# The page shows the start on the local clock to the minute and the duration with a comma:
+# both the JSON's own, so the two files hold one run.
+started = datetime.fromisoformat(run["started"]).astimezone().strftime("%d.%m.%Y %H:%M")
+assert facts["started"] == started, (facts, run)
+assert facts["duration_s"] == f'{run["duration_s"]:.3f}'.replace(".", ","), (facts, run)
 assert facts["label"] == run["label"] == "Platz 1", (facts, run)
 text = "".join(tree.itertext())
 assert report["summary"]["text"] in text and report["diagnosis"]["text"] in text, report["summary"]
