@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/backends/port_backends.hpp"
+#include "platform/console/utf8.hpp"
 #include "simbench/circuits.hpp"
 #include "simbench/fault_spec.hpp"
 
@@ -78,6 +79,34 @@ std::string fault_usage_lines(const std::string& indent) {
   return text;
 }
 
+// `start` and then `groups` (blank-separated, a bracket's inside kept whole), continued on
+// lines that begin with `indent` and a blank wherever the next group would pass 80 columns.
+std::string wrapped_usage(const std::string& start, const std::string& indent,
+                          std::string_view groups) {
+  constexpr std::size_t kWidth = 80;
+  std::string text, line = start;
+  const auto take = [&](std::string_view group) {
+    if (line != indent && utf8_length(line) + 1 + utf8_length(group) > kWidth) {
+      text.append(line).append("\n");
+      line = indent;
+    }
+    line.append(" ").append(group);
+  };
+  int depth = 0;
+  std::size_t begin = 0;
+  for (std::size_t i = 0; i <= groups.size(); ++i) {
+    if (i == groups.size() || (groups[i] == ' ' && depth == 0)) {
+      if (i > begin) take(groups.substr(begin, i - begin));
+      begin = i + 1;
+    } else if (groups[i] == '[') {
+      ++depth;
+    } else if (groups[i] == ']') {
+      --depth;
+    }
+  }
+  return text.append(line).append("\n");
+}
+
 std::string usage_lines(const ProgramInfo& info) {
   const std::string name = info.name;
   const std::string pad(name.size(), ' ');
@@ -87,12 +116,13 @@ std::string usage_lines(const ProgramInfo& info) {
   text += "        " + pad + " [--terminal-palette] [--wide-text FORM]\n";
   text += "        " + pad + " [--record DATEI [--record-timescale EINHEIT]]\n";
   if (info.check) {
-    text += "        " + name + " --check " + info.check->usage + "\n";
-    text +=
-        "        " + pad + " [--port PORT] [--circuit NAME|DATEI [--top NAME]] [--fault ...]...\n";
-    text += "        " + pad + " [--record DATEI]\n";
+    text += wrapped_usage("        " + name + " --check", "        " + pad,
+                          std::string(info.check->usage) +
+                              " [--port PORT] [--circuit NAME|DATEI [--top NAME]] [--fault ...]..."
+                              " [--record DATEI]");
     if (info.check->summary)
-      text += "        " + name + " --summary " + info.check->summary->usage + "\n";
+      text += wrapped_usage("        " + name + " --summary", "        " + pad,
+                            info.check->summary->usage);
   }
   text += "        " + name + " --ports | --help | --version\n";
   return text;

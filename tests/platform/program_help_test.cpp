@@ -58,8 +58,8 @@ TEST(ProgramHelp, ListsEveryBackendAndCircuit) {
   }
 }
 
-// Every form --fault takes, as the parser lists them, and @DATEI: in the usage lines, the
-// lines of them within 80 columns.
+// Every form --fault takes, as the parser lists them, and @DATEI: in the usage lines, each
+// usage line within 80 columns.
 TEST(ProgramHelp, TheUsageLinesGiveEveryFaultForm) {
   std::vector<std::string_view> forms{kFaultFileForm};
   for (const FaultForm& form : fault_forms())
@@ -72,16 +72,15 @@ TEST(ProgramHelp, TheUsageLinesGiveEveryFaultForm) {
     for (std::size_t start = 0, end; (end = usage.find('\n', start)) != std::string::npos;
          start = end + 1) {
       const std::string_view line = std::string_view(usage).substr(start, end - start);
-      if (line.substr(line.find_first_not_of(' ')).starts_with("[--fault ")) {
-        EXPECT_LE(utf8_length(line), 80U) << line;
-      }
+      EXPECT_LE(utf8_length(line), 80U) << line;
     }
   }
 }
 
 TEST(ProgramHelp, TheCheckLinesOnlyWhereTheProgramHasOne) {
   const std::string checking = help_text(kChecking);
-  EXPECT_NE(checking.find("        prüfer --check [--nur-so]\n"), std::string::npos) << checking;
+  EXPECT_NE(checking.find("        prüfer --check [--nur-so] [--port PORT]\n"), std::string::npos)
+      << checking;
   EXPECT_NE(checking.find(kChecking.check->help), std::string::npos);
   EXPECT_NE(checking.find("        prüfer --summary BERICHT...\n"), std::string::npos) << checking;
   EXPECT_NE(checking.find(kChecking.check->summary->help), std::string::npos);
