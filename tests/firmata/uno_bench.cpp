@@ -39,10 +39,10 @@
 // Pacing. simavr runs the AVR as fast as the host lets it, and sleeps only for what the AVR
 // spends in its SLEEP instruction, which StandardFirmata never uses. Here the firmware's
 // start-up (the version blink, some 1.8 s of AVR time) ran at four to five times real time,
-// its main loop at only 0.55 to 0.8 times: the timers' compare events cost simavr more than
-// the instructions. The bench keeps the AVR's clock from running ahead of the wall clock, so
-// the start-up and any wait of the firmware's take the time they take on a real Uno. Where
-// the AVR falls behind, it does not rush to catch up afterwards: a lag of over 10 ms is
+// its main loop at only 0.55 to 0.8 times (a fifth of simavr's time goes to an ioctl in the
+// cycle timers behind the AVR's timers). The bench keeps the AVR's clock from running ahead of the
+// wall clock, so the start-up and any wait of the firmware's take the time they take on a real Uno.
+// Where the AVR falls behind, it does not rush to catch up afterwards: a lag of over 10 ms is
 // forgiven, as a burst faster than 57600 baud is no Uno either. On a loaded machine the bench
 // asks for a higher share of the CPU (nice -10, where root or CAP_SYS_NICE allows it), which
 // keeps its main loop at the idle machine's pace; without that right it runs as it is.

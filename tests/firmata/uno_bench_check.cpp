@@ -239,7 +239,8 @@ struct Case {
 constexpr std::array<Case, 2> kCases = {{{true, 3, 4, 7, false}, {false, 3, 4, 1, true}}};
 
 void check_adder(Firmata& firmata) {
-  for (int pin = connector::kFirstDataPin; pin < connector::kFirstDataPin + 8; ++pin)
+  for (int pin = connector::kFirstDataPin;
+       pin < connector::kFirstDataPin + connector::kDataPinCount; ++pin)
     firmata.send(set_pin_mode(pin, kOutput));
   for (int pin : connector::kStatusPins)
     firmata.send(set_pin_mode(pin, kInput));
@@ -256,7 +257,7 @@ void check_adder(Firmata& firmata) {
       if (level) port[pin / 8] |= 1u << (pin % 8);
     };
     const unsigned data = c.a | (c.b << 4);
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < connector::kDataPinCount; ++i)
       put(connector::kFirstDataPin + i, connector::bit(data, i));
     put(1, !c.plus);
     put(14, true);
@@ -300,6 +301,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "uno_bench_check UNO_BENCH FIRMWARE.hex\n");
     return 2;
   }
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // in order with a failure's line
   const auto started = Clock::now();
   const std::string pty = start_bench(argv[1], argv[2]);
   Firmata firmata(open_serial(pty));
