@@ -28,31 +28,18 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "platform/os/os_error.hpp"
 #include "platform/port/connector.hpp"
-#include "simbench/circuits.hpp"
+#include "tests/support/played_board.hpp"
 
 namespace {
 
 using platform::kLastSignalPin;
-using platform::connector::kControlPins;
-using platform::connector::kStatusPins;
+using platform::connector::is_control_pin;
+using testsupport::is_answer_pin;
 
 constexpr int kDataPins = 8;
-
-bool is_control_pin(int pin) {
-  for (int p : kControlPins)
-    if (p == pin) return true;
-  return false;
-}
-
-bool is_answer_pin(int pin) {
-  for (int p : kStatusPins)
-    if (p == pin) return true;
-  return is_control_pin(pin);
-}
 
 int open_line_file(const std::string& dir, int pin, const char* name, int flags) {
   std::string path = dir;
@@ -90,15 +77,10 @@ uint64_t now_ms() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::optional<platform::Circuit> circuit;
-  int swap_p = 0, swap_q = 0;
-  if (argc == 3 || argc == 5) circuit = platform::parse_circuit(argv[2]);
-  if (argc == 5 && (std::strcmp(argv[3], "--swap") != 0 ||
-                    std::sscanf(argv[4], "%d,%d", &swap_p, &swap_q) != 2 ||
-                    !is_answer_pin(swap_p) || !is_answer_pin(swap_q) || swap_p == swap_q))
-    circuit.reset();
-  if (!circuit) {
-    std::fprintf(stderr, "circuit_player DIR %s [--swap P,Q]\n", platform::circuit_names().c_str());
+  const std::optional<testsupport::PlayedBoard> board =
+      argc >= 3 ? testsupport::PlayedBoard::from_arguments(argc - 2, argv + 2) : std::nullopt;
+  if (!board) {
+    std::fprintf(stderr, "circuit_player DIR %s\n", testsupport::PlayedBoard::usage().c_str());
     return 2;
   }
   const std::string dir = argv[1];
@@ -126,22 +108,13 @@ int main(int argc, char** argv) {
                  platform::os_error_text(errno).c_str());
     return 1;
   }
-  const platform::CircuitEntry& entry = platform::circuit_entry(*circuit);
   for (;;) {
     const timespec period{0, kPeriodNs};
     nanosleep(&period, nullptr);
-    platform::CircuitInputs in{0, read_level(value_fd[1], 1), now_ms()};
-    for (int i = 0; i < kDataPins; ++i)
-      if (read_level(value_fd[platform::connector::kFirstDataPin + i], i + 2))
-        in.data = static_cast<uint8_t>(in.data | (1 << i));
-    const platform::CircuitOutputs out = entry.evaluate(in);
-
-    std::array<bool, kLastSignalPin + 1> level{};
-    for (int pin : kStatusPins)
-      level[pin] = out.level[pin];
-    for (int pin : kControlPins)
-      level[pin] = !out.pulled[pin];
-    if (swap_p != 0) std::swap(level[swap_p], level[swap_q]);
+    testsupport::PinLevels seen{};
+    for (int pin = 1; pin <= 1 + kDataPins; ++pin)
+      seen[pin] = read_level(value_fd[pin], pin);
+    const testsupport::PinLevels level = board->answer(seen, now_ms());
 
     for (int pin = 1; pin <= kLastSignalPin; ++pin) {
       if (pull_fd[pin] < 0) continue;
