@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <optional>
 
 #include "circuitcheck/fault_model.hpp"
 
@@ -59,8 +60,13 @@ class AnswerWatch {
       const uint64_t now = clock_.now_us();
       // Stillness counts only while it is watched: after a gap (the process was not
       // scheduled, say) a restless pin may have come back to where it was, so the window
-      // starts again.
-      if (now - last_read_ > window_ / 2) quiet_since_ = watched_since_ = now;
+      // starts again. A gap lies between two reads, or within a read that took far longer
+      // than this port's reads take: a port that answers over a serial line needs
+      // milliseconds for every read, and watches as closely as it can all the same.
+      const uint64_t took = now - before;
+      const bool slow_read = took > window_ / 2 + (fastest_read_ ? 2 * *fastest_read_ : 0);
+      fastest_read_ = std::min(fastest_read_.value_or(took), took);
+      if (before - last_read_ > window_ / 2 || slow_read) quiet_since_ = watched_since_ = now;
       last_read_ = now;
       for (int pin : wiring_.answer_pins) {
         if (pin_level(reading, pin) == pin_level(out_.reading, pin)) continue;
@@ -114,7 +120,8 @@ class AnswerWatch {
   const uint64_t start_;
   uint64_t quiet_since_;
   uint64_t last_read_;
-  uint64_t watched_since_ = start_;  // the last gap between two reads, or the write
+  std::optional<uint64_t> fastest_read_;  // the quickest read of this watch so far
+  uint64_t watched_since_ = start_;       // the last gap between two reads, or the write
   uint64_t previous_before_ = start_;
   PinTimes changed_at_{};
   PinTimes changed_after_{};

@@ -349,6 +349,37 @@ TEST(CheckRun, AutoSettleTakesNoWindowItDidNotWatchThroughout) {
   EXPECT_TRUE(r.unsettled_pins.empty());
 }
 
+// A port on a serial line takes milliseconds for every read, longer than the window: each read
+// is watched as closely as that port can, so a healthy board settles after a few reads rather
+// than at the limit, and a stuck pin is still found.
+TEST(CheckRun, AutoSettleOnAPortWhoseReadsTakeLongerThanTheWindow) {
+  constexpr uint64_t kSerialAccessUs = 1'500;  // a register's read or write
+  // The write, the first look and a few reads (some 4.5 ms each): far less than the watch for
+  // late pins (51 ms) or the limit (100 ms).
+  constexpr uint64_t kFewReadsUs = 30'000;
+  const Wiring& wiring = kordane::check_wiring();
+  struct Case {
+    Board board;
+    const char* diagnosis;
+    std::size_t long_watches;  // a wrong answer is watched for late pins once
+  } cases[] = {{{Circuit::adder}, "kein Fehler", 0},
+               {{Circuit::adder, {{12, false}}}, "Pin 12 hängt auf 0", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.diagnosis);
+    BoardOnBench bench(c.board, kSerialAccessUs);
+    const CheckClock clock{nullptr, [&] { return bench.now_us; }};
+    const CheckResult result = run_exchanges(bench.bus(), wiring, platform::Settle{}, clock, {});
+    EXPECT_EQ(diagnose(result).text(), c.diagnosis);
+    std::size_t long_watches = 0;
+    for (const ExchangeResult& e : result.exchanges) {
+      EXPECT_TRUE(e.unsettled_pins.empty())
+          << e.exercise.a << op_char(e.exercise.op) << e.exercise.b;
+      if (e.duration_us > kFewReadsUs) ++long_watches;
+    }
+    EXPECT_EQ(long_watches, c.long_watches);
+  }
+}
+
 TEST(CheckRun, NamesTheAnswerPinsThatDifferFromAHealthyBoard) {
   // 7 + 0 on a kordane board with pins 12 and 13 stuck low reads 1 instead of 7.
   const CheckResult result =
