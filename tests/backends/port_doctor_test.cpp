@@ -113,7 +113,8 @@ const char kNoneUsable[] =
     "Kein Port ist jetzt nutzbar – die Hinweise oben beheben; ohne Hardware: --port sim (die "
     "simulierte Prüfbank)";
 const char kNoneFound[] =
-    "Kein Parallelport und kein GPIO-Chip gefunden – sudo modprobe parport_pc lädt den Treiber "
+    "Kein Parallelport, kein GPIO-Chip und kein Arduino gefunden – sudo modprobe parport_pc lädt "
+    "den Treiber "
     "für eingebaute Ports und PCI-Karten; ohne Hardware: --port sim (die simulierte Prüfbank)";
 
 struct Machine {
