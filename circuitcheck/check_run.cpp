@@ -43,9 +43,9 @@ class AnswerWatch {
         restless_(restless),
         window_(static_cast<uint64_t>(settle.quiet_ms()) * 1000),
         start_(clock.now_us()),
-        quiet_since_(start_),
-        last_read_(start_) {
+        quiet_since_(start_) {
     out_.reading = wiring.read(bus, base);
+    last_read_ = clock.now_us();
   }
 
   // Reads until the answer pins have kept their levels for the quiet window, and not before
@@ -57,10 +57,11 @@ class AnswerWatch {
       const uint64_t before = clock_.now_us();
       const Reading reading = wiring_.read(bus_, base_);
       const uint64_t now = clock_.now_us();
-      // Stillness counts only while it is watched: after a gap (the process was not
-      // scheduled, say) a restless pin may have come back to where it was, so the window
-      // starts again.
-      if (now - last_read_ > window_ / 2) quiet_since_ = watched_since_ = now;
+      // Stillness counts only while it is watched: after a gap between two reads (the
+      // process was not scheduled, say) a restless pin may have come back to where it was, so
+      // the window starts again. A read's own time is no gap: a port that answers in
+      // milliseconds (a Firmata board over USB) is watched at its own pace, read after read.
+      if (before - last_read_ > window_ / 2) quiet_since_ = watched_since_ = now;
       last_read_ = now;
       for (int pin : wiring_.answer_pins) {
         if (pin_level(reading, pin) == pin_level(out_.reading, pin)) continue;
@@ -113,7 +114,7 @@ class AnswerWatch {
   const uint64_t window_;
   const uint64_t start_;
   uint64_t quiet_since_;
-  uint64_t last_read_;
+  uint64_t last_read_ = 0;           // when the last read ended
   uint64_t watched_since_ = start_;  // the last gap between two reads, or the write
   uint64_t previous_before_ = start_;
   PinTimes changed_at_{};

@@ -312,10 +312,10 @@ TEST(CheckRun, AutoSettleWatchesAWholeWindowAfterALongTimeWithoutTheCpu) {
     BoardOnBench bench(c.board, kSlowAccessUs);
     std::size_t exchange = 0;
     int calls = 0;
-    // 0 + 2 turns pin 13 high; the third look at the clock in that exchange is the first read
-    // after the write, and it comes 105 ms late.
+    // 0 + 2 turns pin 13 high; the fourth look at the clock in that exchange is the one
+    // before the second read after the write, and that read comes 105 ms late.
     const CheckClock clock{nullptr, [&] {
-                             if (exchange == 2 && ++calls == 3) bench.now_us += 105'000;
+                             if (exchange == 2 && ++calls == 4) bench.now_us += 105'000;
                              return bench.now_us;
                            }};
     const CheckResult result =
@@ -347,6 +347,20 @@ TEST(CheckRun, AutoSettleTakesNoWindowItDidNotWatchThroughout) {
       read_settled(bench.bus(), platform::SimBench::kBase, wiring, platform::Settle{}, clock, {});
   EXPECT_GE(bench.now_us - sent, kUnsettledAfterUs);
   EXPECT_TRUE(r.unsettled_pins.empty());
+}
+
+// A port whose every access takes 1.5 ms, as a Firmata board's barrier over USB does: the
+// reads follow each other without a gap, so an answer that keeps still is taken after two
+// readings, not watched until the limit.
+TEST(CheckRun, AutoSettleWatchesASlowPortAtItsOwnPace) {
+  constexpr uint64_t kBarrierUs = 1500;
+  const CheckResult result = check_board(kordane::check_wiring(), {Circuit::adder},
+                                         platform::Settle{}, nullptr, kBarrierUs);
+  EXPECT_TRUE(result.all_right());
+  // The exercise's three writes and two readings of three reads each.
+  for (const ExchangeResult& e : result.exchanges)
+    ASSERT_LE(e.duration_us, (3 + 2 * 3) * kBarrierUs)
+        << e.exercise.a << op_char(e.exercise.op) << e.exercise.b;
 }
 
 TEST(CheckRun, NamesTheAnswerPinsThatDifferFromAHealthyBoard) {
