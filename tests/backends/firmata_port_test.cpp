@@ -211,6 +211,20 @@ TEST(FirmataPort, ReadsTheLevelsAsTheSimulatedBenchDoesOnOneBarrier) {
   }
 }
 
+// A 16-bit read of the status register takes the control register with it on one barrier:
+// the ports of both are asked at once.
+TEST(FirmataPort, AWordOfStatusAndControlIsOneBarrier) {
+  FirmataPeer peer;
+  std::string error;
+  auto port = open_on(peer, error);
+  ASSERT_NE(port, nullptr) << error;
+  peer.play(board_pin(14), false);
+  port->read(Reg::status);
+  const std::size_t mark = peer.received();
+  EXPECT_EQ(port->read_word(Reg::status), 0x067F);
+  EXPECT_EQ(hex_bytes(taken_since(peer, mark)), "D1 01 D2 01 F9 D1 00 D2 00");
+}
+
 // Reports of earlier changes still on the line when a report is asked for: the first port
 // message after the request is such a stale one, the last before the barrier's answer the
 // level now.

@@ -28,35 +28,55 @@ PinSet data_high(uint8_t value) {
 
 LinePort::LinePort(std::unique_ptr<PortLines> lines) : lines_(std::move(lines)) {}
 
-uint8_t LinePort::read(Reg reg) {
-  uint8_t value = 0;
+PinSet LinePort::asked(Reg reg) const {
+  PinSet pins = 0;
   switch (reg) {
     case Reg::data:
       // Driven lines read their latch, as on the port; read lines their levels.
-      if (!bit(control_latch_, 5)) return data_latch_;
-      return static_cast<uint8_t>(lines_->levels(kDataPins) >> kFirstDataPin);
-    case Reg::status: {
-      PinSet pins = 0;
+      return bit(control_latch_, 5) ? kDataPins : 0;
+    case Reg::status:
       for (int pin : kStatusPins)
         pins |= pin_bit(pin);
-      const PinSet high = lines_->levels(pins);
+      return pins;
+    case Reg::control:
+      // A line this port sinks is low; only the released ones are asked.
+      for (int pin : kControlPins)
+        pins |= pin_bit(pin);
+      return pins & ~sunk_;
+  }
+  return 0;
+}
+
+uint8_t LinePort::value(Reg reg, PinSet high) const {
+  uint8_t value = 0;
+  switch (reg) {
+    case Reg::data:
+      if (!bit(control_latch_, 5)) return data_latch_;
+      return static_cast<uint8_t>(high >> kFirstDataPin);
+    case Reg::status:
       for (std::size_t i = 0; i < kStatusPins.size(); ++i)
         if ((high & pin_bit(kStatusPins[i])) != 0)
           value |= static_cast<uint8_t>(1 << (kFirstStatusBit + i));
       return static_cast<uint8_t>((value | kStatusUnused) ^ kStatusInverted);
-    }
-    case Reg::control: {
-      // A line this port sinks is low; only the released ones are asked.
-      PinSet released = 0;
-      for (int pin : kControlPins)
-        if ((sunk_ & pin_bit(pin)) == 0) released |= pin_bit(pin);
-      const PinSet high = released != 0 ? lines_->levels(released) : 0;
+    case Reg::control:
       for (std::size_t i = 0; i < kControlPins.size(); ++i)
-        if ((high & pin_bit(kControlPins[i])) != 0) value |= static_cast<uint8_t>(1 << i);
+        if ((high & asked(Reg::control) & pin_bit(kControlPins[i])) != 0)
+          value |= static_cast<uint8_t>(1 << i);
       return static_cast<uint8_t>(value ^ kControlInverted);
-    }
   }
   return kFloatingBus;
+}
+
+uint8_t LinePort::read(Reg reg) {
+  const PinSet pins = asked(reg);
+  return value(reg, pins != 0 ? lines_->levels(pins) : 0);
+}
+
+uint16_t LinePort::read_word(Reg low) {
+  const auto next = static_cast<Reg>(static_cast<uint8_t>(low) + 1);
+  const PinSet pins = asked(low) | asked(next);
+  const PinSet high = pins != 0 ? lines_->levels(pins) : 0;
+  return static_cast<uint16_t>(value(low, high) | value(next, high) << 8);
 }
 
 void LinePort::write(Reg reg, uint8_t value) {

@@ -23,8 +23,15 @@ class LinePort : public PortBackend {
 
   uint8_t read(Reg reg) override;
   void write(Reg reg, uint8_t value) override;
+  // Both registers' pins in one look.
+  uint16_t read_word(Reg low) override;
 
  private:
+  // The pins a read of `reg` looks at: none for data lines the port drives, nor for the
+  // control lines it sinks.
+  PinSet asked(Reg reg) const;
+  // The register's value when the pins of `high` are high.
+  uint8_t value(Reg reg, PinSet high) const;
   void set_control_lines(uint8_t value);
 
   std::unique_ptr<PortLines> lines_;
