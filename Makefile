@@ -43,7 +43,8 @@ bench:
 	cmake --build build-bench -j $(JOBS) --target suite_bench
 	./build-bench/bench/suite_bench
 
-# The key decoder and the netlist reader under libFuzzer (clang); FUZZ_SECONDS bounds each run.
+# The key decoder, the netlist reader and the Firmata parser under libFuzzer (clang);
+# FUZZ_SECONDS bounds each run.
 FUZZ_SECONDS ?= 60
 fuzz:
 	mkdir -p build-fuzz/corpus
@@ -64,6 +65,10 @@ fuzz:
 	  simbench/netlist/output_pins.cpp simbench/netlist/source_place.cpp \
 	  simbench/netlist/synthesis.cpp -o build-fuzz/fuzz_netlist
 	./build-fuzz/fuzz_netlist -max_total_time=$(FUZZ_SECONDS) build-fuzz/netlist-corpus
+	mkdir -p build-fuzz/firmata-corpus
+	clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. bench/fuzz_firmata.cpp \
+	  platform/backends/firmata/firmata_protocol.cpp -o build-fuzz/fuzz_firmata
+	./build-fuzz/fuzz_firmata -max_total_time=$(FUZZ_SECONDS) build-fuzz/firmata-corpus
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.hpp')

@@ -44,9 +44,10 @@ class AnswerWatch {
         restless_(restless),
         window_(static_cast<uint64_t>(settle.quiet_ms()) * 1000),
         start_(clock.now_us()),
-        quiet_since_(start_),
-        last_read_(start_) {
+        quiet_since_(start_) {
     out_.reading = wiring.read(bus, base);
+    last_read_ = clock.now_us();
+    fastest_read_ = last_read_ - start_;
   }
 
   // Reads until the answer pins have kept their levels for the quiet window, and not before
@@ -119,7 +120,7 @@ class AnswerWatch {
   const uint64_t window_;
   const uint64_t start_;
   uint64_t quiet_since_;
-  uint64_t last_read_;
+  uint64_t last_read_ = 0;                // when the last read ended
   std::optional<uint64_t> fastest_read_;  // the quickest read of this watch so far
   uint64_t watched_since_ = start_;       // the last gap between two reads, or the write
   uint64_t previous_before_ = start_;

@@ -65,7 +65,8 @@ constexpr uint64_t kLateAfterUs = 50'000;
 // reading; pins in `restless` (found unsettled before in this run) do not hold that up, but
 // count as unsettled again when they change within the window. When the window is not reached
 // within kUnsettledAfterUs, the pins that changed in the last window are unsettled. Two reads
-// more than half a window apart start the window again: it must be watched throughout. Auto
+// with more than half a window between them start the window again: it must be watched
+// throughout. Auto
 // needs the clock's now_us; without it the answer is read at once.
 struct SettledReading {
   Reading reading;

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/backends/firmata/firmata_port.hpp"
+#include "platform/backends/firmata/firmata_route.hpp"
 #include "platform/backends/gpio/gpio_chips_route.hpp"
 #include "platform/backends/gpio/gpio_port.hpp"
 #include "platform/backends/ppdev/ppdev_port.hpp"
@@ -126,13 +128,13 @@ bool open_ppdev(const PortChoice& choice, const PortOpening&, OpenedPort& out, s
   return true;
 }
 
-// CHIP, then MAP after the first colon.
-bool parse_gpio(std::optional<std::string_view> argument, PortChoice& choice) {
+// gpio's CHIP or firmata's DEVICE, then MAP after the first colon.
+bool parse_device_and_map(std::optional<std::string_view> argument, PortChoice& choice) {
   if (!argument) return false;
   const std::size_t colon = argument->find(':');
-  const std::string_view chip = argument->substr(0, colon);
-  if (chip.empty()) return false;
-  choice.path = std::string(chip);
+  const std::string_view device = argument->substr(0, colon);
+  if (device.empty()) return false;
+  choice.path = std::string(device);
   if (colon != std::string_view::npos) {
     choice.map = std::string(argument->substr(colon + 1));
     if (choice.map.empty()) return false;
@@ -146,6 +148,17 @@ bool open_gpio(const PortChoice& choice, const PortOpening& opening, OpenedPort&
   if (!port) return false;
   out.backend = std::move(port);
   // The programs see the lines as a bench PC's LPT1, as on the simulated bench.
+  out.base = SimBench::kBase;
+  out.bios = bench_pc_bios();
+  return true;
+}
+
+bool open_firmata(const PortChoice& choice, const PortOpening&, OpenedPort& out,
+                  std::string& error) {
+  auto port = firmata::open_firmata_port(choice.path, choice.map, firmata::BoardLimits{}, error);
+  if (!port) return false;
+  out.backend = std::move(port);
+  // The board's pins are a bench PC's LPT1 to the programs, as the GPIO lines are.
   out.base = SimBench::kBase;
   out.bios = bench_pc_bios();
   return true;
@@ -201,11 +214,29 @@ constexpr std::array kBackends{
                      .simulated = false,
                      .any_base = false,
                      .port_file = false,
-                     .parse = parse_gpio,
+                     .parse = parse_device_and_map,
                      .open = open_gpio,
                      // The chips are no parallel ports: --ports lists them on their own.
                      .doctor = nullptr,
                      .devices = describe_gpio_chips},
+    PortBackendEntry{.name = "firmata",
+                     .form = "firmata:GERÄT[:BELEGUNG]",
+                     .help = "ein Arduino Uno oder Nano mit\n"
+                             "StandardFirmata über USB; GERÄT:\n"
+                             "/dev/ttyACM0, /dev/ttyUSB0 oder ein Name\n"
+                             "aus /dev/serial/by-id; BELEGUNG: eine\n"
+                             "Datei mit Zeilen PIN LEITUNG, LEITUNG die\n"
+                             "Firmata-Pinnummer; ohne: uno (Daten D2-D9,\n"
+                             "Steuerung D10-D13, Status A0-A4)",
+                     .note = nullptr,
+                     .simulated = false,
+                     .any_base = false,
+                     .port_file = false,
+                     .parse = parse_device_and_map,
+                     .open = open_firmata,
+                     // The boards are no parallel ports: --ports lists them on their own.
+                     .doctor = nullptr,
+                     .devices = firmata::describe_serial_boards},
 };
 
 // "sim, ppdev:/dev/parportN und raw:BASIS[:DATEI] (...)", as the refusals list the forms.

@@ -17,8 +17,9 @@ const PortBackendEntry& default_backend();
 struct PortChoice {
   const PortBackendEntry* backend = &default_backend();  // always an entry of the table
   uint16_t base = 0;                                     // raw: BASE (hexadecimal in the PORT text)
-  std::string path;       // raw: FILE (default /dev/port); ppdev: the device; gpio: CHIP
-  std::string map;        // gpio: MAP, empty for the default (pin N on line N-1)
+  std::string path;       // raw: FILE (default /dev/port); ppdev, firmata: the device; gpio: CHIP
+  std::string map;        // gpio: MAP, empty for the default (pin N on line N-1); firmata: MAP, uno
+                          // when empty
   bool any_base = false;  // raw over /dev/port: take a base not reported as a parallel port
 
   const PortBackendEntry& entry() const { return *backend; }
@@ -26,8 +27,8 @@ struct PortChoice {
 };
 
 // "sim", "ppdev:/dev/parportN", "raw:BASE[:FILE]" (BASE hexadecimal, with or without 0x,
-// 1..FFFD), "gpio:CHIP[:MAP]". On failure returns false, leaves `choice` as it was and sets `error`
-// to one German line that lists the forms.
+// 1..FFFD), "gpio:CHIP[:MAP]", "firmata:DEVICE[:MAP]". On failure returns false, leaves `choice` as
+// it was and sets `error` to one German line that lists the forms.
 bool parse_port_choice(std::string_view text, PortChoice& choice, std::string& error);
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/backends/port_backends.hpp"
 #include "platform/host/gpio_chip_nodes.hpp"
 #include "platform/host/host_files.hpp"
+#include "platform/host/usb_serial_devices.hpp"
 #include "platform/os/number.hpp"
 
 namespace platform {
@@ -54,6 +55,11 @@ std::string searched_lines(const std::vector<host::HostPort>& ports, const std::
   text += "  direkter Portzugriff für raw (/dev/port): ";
   text += host::node(root + "/dev/port").exists ? "vorhanden\n" : "fehlt\n";
   text += "  GPIO (/dev/gpiochip*): " + listed(chips, "kein Chip gefunden") + "\n";
+  std::vector<std::string> serial;
+  for (const host::UsbSerialDevice& device : host::usb_serial_devices(root))
+    serial.push_back(device.name);
+  text += "  USB-Seriell für firmata (/dev/ttyACM*, /dev/ttyUSB*): " +
+          listed(serial, "keines gefunden") + "\n";
   text += "  USB-Drucker (/dev/usb/lp*): " + listed(printers, "keiner gefunden") + "\n";
   return text;
 }
@@ -100,7 +106,7 @@ int describe_ports(const std::string& root, const host::UserIdentity& user, std:
   }
   if (ports.empty() && devices == 0) {
     text +=
-        "Kein Parallelport und kein GPIO-Chip gefunden – sudo modprobe parport_pc lädt den Treiber für eingebaute "
+        "Kein Parallelport, kein GPIO-Chip und kein Arduino gefunden – sudo modprobe parport_pc lädt den Treiber für eingebaute "
         "Ports und PCI-Karten; ohne Hardware: --port sim (die simulierte Prüfbank)\n";
   } else {
     text +=

@@ -26,6 +26,14 @@ class PortBackend {
   virtual ~PortBackend() = default;
   virtual uint8_t read(Reg reg) = 0;
   virtual void write(Reg reg, uint8_t value) = 0;
+  // A 16-bit read of `low` (data or status) and the register above it, as the bus splits it
+  // into two byte reads, low first. A backend whose every look at the lines is a round trip
+  // (a Firmata board) takes both registers in one.
+  virtual uint16_t read_word(Reg low) {
+    const uint8_t first = read(low);
+    const uint8_t second = read(static_cast<Reg>(static_cast<uint8_t>(low) + 1));
+    return static_cast<uint16_t>(first | second << 8);
+  }
 };
 
 }  // namespace platform

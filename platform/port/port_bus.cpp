@@ -27,6 +27,9 @@ void PortBus::outportb(uint16_t address, uint8_t value) {
 }
 
 uint16_t PortBus::inport(uint16_t address) {
+  // A word of two registers is the backend's to read at once.
+  if (auto offset = static_cast<uint16_t>(address - base_); offset + 1 < kRegisterCount)
+    return backend_.read_word(static_cast<Reg>(offset));
   uint8_t low = inportb(address);
   uint8_t high = inportb(static_cast<uint16_t>(address + 1));
   return static_cast<uint16_t>(low | (high << 8));

@@ -1,6 +1,6 @@
 // The readers of platform/host on fake machines: the parallel ports, the bases the raw
-// backend accepts, the lockdown, the process's identity, the GPIO chip nodes and the BIOS's
-// port bases.
+// backend accepts, the lockdown, the process's identity, the GPIO chip nodes, the USB serial
+// devices and the BIOS's port bases.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +13,7 @@
 #include "platform/host/gpio_chip_nodes.hpp"
 #include "platform/host/legacy_ports.hpp"
 #include "platform/host/parallel_ports.hpp"
+#include "platform/host/usb_serial_devices.hpp"
 #include "platform/host/user_identity.hpp"
 #include "tests/support/fake_machine.hpp"
 
@@ -25,6 +26,31 @@ TEST(Host, GpioChipsInTheOrderOfTheirNumbers) {
     m.node(std::string("/dev/") + name, 0660);
   EXPECT_EQ(gpio_chip_nodes(m.root()),
             (std::vector<std::string>{"/dev/gpiochip0", "/dev/gpiochip2", "/dev/gpiochip10"}));
+}
+
+// ACM before USB, each by its number; the ids from the USB device above the tty's interface
+// (cdc_acm) or port (ch341); a tty that is no USB device's has none.
+TEST(Host, UsbSerialDevicesWithTheIdsOfTheirUsbDevice) {
+  FakeMachine m;
+  usb_tty(m, "ttyUSB0", "1-2", "1-2:1.0/ttyUSB0", "1a86", "7523");
+  usb_tty(m, "ttyACM10", "1-3", "1-3:1.0", "2a03", "0043");
+  usb_tty(m, "ttyACM0", "1-1", "1-1:1.0", "2341", "0043", "Arduino Uno");
+  m.dir("/sys/devices/platform/serial8250/tty/ttyS0");
+  m.dir("/sys/class/tty/ttyS0");
+  m.dir("/sys/class/tty/ttyACM2");  // no device link
+  struct Seen {
+    std::string name;
+    std::optional<uint16_t> vendor, product;
+    std::string product_name;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> seen;
+  for (const UsbSerialDevice& d : usb_serial_devices(m.root()))
+    seen.push_back({d.name, d.vendor, d.product, d.product_name});
+  EXPECT_EQ(seen, (std::vector<Seen>{{"ttyACM0", 0x2341, 0x0043, "Arduino Uno"},
+                                     {"ttyACM2", std::nullopt, std::nullopt, ""},
+                                     {"ttyACM10", 0x2A03, 0x0043, ""},
+                                     {"ttyUSB0", 0x1A86, 0x7523, ""}}));
 }
 
 TEST(Host, MergesTheSourcesIntoOneEntryPerPort) {

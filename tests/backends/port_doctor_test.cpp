@@ -80,6 +80,20 @@ void usb_printer(FakeMachine& m) {
   m.node("/dev/usb/lp0", 0660);
 }
 
+// An Uno on cdc_acm, its node in the lp group; a CH340 clone whose node is missing; a USB
+// serial device of no kind the firmata backend offers.
+void arduino(FakeMachine& m) {
+  usb_tty(m, "ttyACM0", "1-1", "1-1:1.0", "2341", "0043", "Arduino Uno");
+  m.node("/dev/ttyACM0", 0660);
+}
+void ch340_without_node(FakeMachine& m) {
+  usb_tty(m, "ttyUSB0", "1-2", "1-2:1.0/ttyUSB0", "1a86", "7523");
+}
+void usb_modem(FakeMachine& m) {
+  usb_tty(m, "ttyUSB1", "1-4", "1-4:1.0/ttyUSB1", "12d1", "1506");
+  m.node("/dev/ttyUSB1", 0660);
+}
+
 enum class Who { member, stranger, root };
 
 UserIdentity identity(Who who) {
@@ -113,7 +127,8 @@ const char kNoneUsable[] =
     "Kein Port ist jetzt nutzbar – die Hinweise oben beheben; ohne Hardware: --port sim (die "
     "simulierte Prüfbank)";
 const char kNoneFound[] =
-    "Kein Parallelport und kein GPIO-Chip gefunden – sudo modprobe parport_pc lädt den Treiber "
+    "Kein Parallelport, kein GPIO-Chip und kein Arduino gefunden – sudo modprobe parport_pc lädt "
+    "den Treiber "
     "für eingebaute Ports und PCI-Karten; ohne Hardware: --port sim (die simulierte Prüfbank)";
 
 struct Machine {
@@ -264,6 +279,29 @@ TEST(PortDoctor, ListsEachMachinesPortsWithWhatStopsThem) {
         "  Parallelports (parport, ppdev, PCI-Karten): parport0",
         "  GPIO (/dev/gpiochip*): gpiochip0", "Empfohlen: --port ppdev:/dev/parport0"},
        {"gpio:gpiochip0 erreichbar"}},
+      {"an Arduino the user may open, a clone without its node, a modem",
+       {arduino, ch340_without_node, usb_modem},
+       Who::member,
+       0,
+       {"USB-Seriell ttyACM0 (2341:0043, Arduino): Arduino Uno",
+        "  nicht geöffnet, das setzt ein Uno zurück: ob StandardFirmata läuft, zeigt der Start",
+        "  erreichbar mit --port firmata:/dev/ttyACM0",
+        "USB-Seriell ttyUSB0 (1a86:7523, CH340, "
+        "ein Nachbau)",
+        "  --port firmata:/dev/ttyUSB0 geht nicht:",
+        "    /dev/ttyUSB0 fehlt – sudo udevadm trigger, oder das Board neu anstecken",
+        "  USB-Seriell für firmata (/dev/ttyACM*, /dev/ttyUSB*): ttyACM0, ttyUSB0, ttyUSB1",
+        "Empfohlen: --port firmata:/dev/ttyACM0"},
+       {"ttyUSB1 (", "firmata:/dev/ttyUSB1"}},
+      {"an Arduino in a group the user is not in",
+       {arduino},
+       Who::stranger,
+       1,
+       {"  --port firmata:/dev/ttyACM0 geht nicht:",
+        "    kein Zugriff auf /dev/ttyACM0: Gruppe lp, Sie sind nicht darin – sudo usermod -aG lp "
+        "$USER, dann neu anmelden",
+        kNoneUsable},
+       {"erreichbar"}},
       // Each kind of port looked for, with what was found of it: here nothing of any.
       {"nothing at all",
        {},
@@ -272,6 +310,7 @@ TEST(PortDoctor, ListsEachMachinesPortsWithWhatStopsThem) {
        {"Gesucht:", "  Parallelports (parport, ppdev, PCI-Karten): keiner gefunden",
         "  direkter Portzugriff für raw (/dev/port): fehlt",
         "  GPIO (/dev/gpiochip*): kein Chip gefunden",
+        "  USB-Seriell für firmata (/dev/ttyACM*, /dev/ttyUSB*): keines gefunden",
         "  USB-Drucker (/dev/usb/lp*): keiner gefunden", kNoneFound},
        {"Parallelport parport", "USB-Drucker /dev"}},
   };

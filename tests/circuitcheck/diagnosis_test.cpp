@@ -312,10 +312,10 @@ TEST(CheckRun, AutoSettleWatchesAWholeWindowAfterALongTimeWithoutTheCpu) {
     BoardOnBench bench(c.board, kSlowAccessUs);
     std::size_t exchange = 0;
     int calls = 0;
-    // 0 + 2 turns pin 13 high; the third look at the clock in that exchange is the first read
-    // after the write, and it comes 105 ms late.
+    // 0 + 2 turns pin 13 high; the fourth look at the clock in that exchange is the one
+    // before the second read after the write, and that read comes 105 ms late.
     const CheckClock clock{nullptr, [&] {
-                             if (exchange == 2 && ++calls == 3) bench.now_us += 105'000;
+                             if (exchange == 2 && ++calls == 4) bench.now_us += 105'000;
                              return bench.now_us;
                            }};
     const CheckResult result =
@@ -354,9 +354,9 @@ TEST(CheckRun, AutoSettleTakesNoWindowItDidNotWatchThroughout) {
 // than at the limit, and a stuck pin is still found.
 TEST(CheckRun, AutoSettleOnAPortWhoseReadsTakeLongerThanTheWindow) {
   constexpr uint64_t kSerialAccessUs = 1'500;  // a register's read or write
-  // The write, the first look and a few reads (some 4.5 ms each): far less than the watch for
-  // late pins (51 ms) or the limit (100 ms).
-  constexpr uint64_t kFewReadsUs = 30'000;
+  // The exercise's three writes and two readings of three reads each: far less than the watch
+  // for late pins (51 ms) or the limit (100 ms).
+  constexpr uint64_t kFewReadsUs = (3 + 2 * 3) * kSerialAccessUs;
   const Wiring& wiring = kordane::check_wiring();
   struct Case {
     Board board;

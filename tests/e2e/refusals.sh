@@ -89,6 +89,11 @@ check "a pipe as the fault list" "--fault @/dev/stdin: keine gewöhnliche Datei"
   timeout 120 "$prog" --fault @/dev/stdin < <(echo 3=1)
 on_terminal "a FIFO as the gpio map" "gpio-Belegung $tmp/fifo: keine gewöhnliche Datei" \
   timeout 120 "$prog" --port "gpio:gpiochip0:$tmp/fifo"
+on_terminal "a missing firmata device" "/dev/ttyACM99: Datei oder Verzeichnis nicht gefunden – kein solches Gerät" \
+  "$prog" --port firmata:/dev/ttyACM99
+on_terminal "firmata on no serial device" "/dev/null: kein serielles Gerät" "$prog" --port firmata:/dev/null
+on_terminal "a FIFO as the firmata map" "firmata-Belegung $tmp/fifo: keine gewöhnliche Datei" \
+  timeout 120 "$prog" --port "firmata:/dev/ttyACM99:$tmp/fifo"
 on_terminal "a circuit file that is a FIFO" "kann die Schaltung '$tmp/fifo.json' nicht lesen: keine gewöhnliche Datei" \
   timeout 120 "$prog" --circuit "$tmp/fifo.json"
 if command -v yosys >/dev/null; then

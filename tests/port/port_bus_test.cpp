@@ -81,6 +81,27 @@ TEST(PortBus, WordsAreLowByteFirst) {
   EXPECT_EQ(backend.log, expected);
 }
 
+// A backend that reads a word of two registers at once, and the words that reach it so.
+class WordBackend : public RecordingBackend {
+ public:
+  std::vector<Reg> words;
+  uint16_t read_word(Reg low) override {
+    words.push_back(low);
+    return RecordingBackend::read_word(low);
+  }
+};
+
+TEST(PortBus, AWordOfTwoRegistersIsTheBackendsToReadAtOnce) {
+  WordBackend backend;
+  BiosMemory bios;
+  PortBus bus(backend, kBase, bios);
+  EXPECT_EQ(bus.inport(kBase), 0x2211);
+  EXPECT_EQ(bus.inport(kBase + 1), 0x3322);
+  EXPECT_EQ(bus.inport(kBase + 2), 0x0033);  // the control register and the idle block
+  EXPECT_EQ(bus.inport(kBase - 1), 0x11FF);  // the floating bus and the data register
+  EXPECT_EQ(backend.words, (std::vector<Reg>{Reg::data, Reg::status}));
+}
+
 TEST(PortBus, WordAddressWrapsAtFFFF) {
   RecordingBackend backend;
   BiosMemory bios;

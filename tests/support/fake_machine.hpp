@@ -86,3 +86,19 @@ inline void pcie_card(FakeMachine& m) {
   m.file("/sys/bus/pci/devices/0000:02:00.0/resource",
          "0x000000000000e000 0x000000000000e0ff 0x0000000000040101\n");
 }
+
+// A USB serial device as sysfs shows it: the USB device's folder with its ids (and the name
+// it gives itself, if any), the tty's device link to `below` inside it (the interface for
+// cdc_acm, the converter's port below that for ch341 and ftdi_sio), and no node in /dev.
+inline void usb_tty(FakeMachine& m, const std::string& tty, const std::string& usb,
+                    const std::string& below, const std::string& vendor, const std::string& product,
+                    const std::string& name = "") {
+  const std::string device = "/sys/devices/pci0000:00/0000:00:14.0/usb1/" + usb;
+  m.file(device + "/idVendor", vendor + "\n");
+  m.file(device + "/idProduct", product + "\n");
+  if (!name.empty()) m.file(device + "/product", name + "\n");
+  m.dir(device + "/" + below);
+  m.dir("/sys/class/tty/" + tty);
+  std::filesystem::create_directory_symlink(m.root() + device + "/" + below,
+                                            m.root() + "/sys/class/tty/" + tty + "/device");
+}

@@ -18,7 +18,8 @@ import subprocess
 import sys
 
 # What the screens and the check may not reach: the real backends and the curses terminal.
-FORBIDDEN = {"backends", "backend_raw", "backend_ppdev", "backend_gpio", "terminal", "platform"}
+FORBIDDEN = {"backends", "backend_raw", "backend_ppdev", "backend_gpio", "backend_firmata",
+             "backend_lines", "terminal", "platform"}
 # The libraries of the screens, the check and the simulated bench, and their tests.
 KEPT_APART = [
     "port", "simbench", "netlist", "recorder", "portmonitor", "circuitcheck", "checkreport",

@@ -35,18 +35,6 @@ constexpr std::array<PiPin, kMapPins> kPiHeader = {{
     {17, 40, 21, "/Select In"},
 }};
 
-std::vector<std::string_view> fields(std::string_view line) {
-  std::vector<std::string_view> out;
-  std::size_t at = 0;
-  while ((at = line.find_first_not_of(" \t\r", at)) != std::string_view::npos) {
-    std::size_t end = line.find_first_of(" \t\r", at);
-    if (end == std::string_view::npos) end = line.size();
-    out.push_back(line.substr(at, end - at));
-    at = end;
-  }
-  return out;
-}
-
 LineRef line_ref(std::string_view text) {
   LineRef ref;
   if (auto offset = parse_number_in(text, 0, kMaxOffset)) {
@@ -55,36 +43,6 @@ LineRef line_ref(std::string_view text) {
     ref.name = std::string(text);
   }
   return ref;
-}
-
-std::string at_line(int number) {
-  return "Zeile " + std::to_string(number) + ": ";
-}
-
-// One `PIN LINE` line into `map`; `seen` holds the line number each pin was given on.
-bool parse_line(std::string_view line, int number, PinMap& map, std::array<int, kMapPins>& seen,
-                std::string& error) {
-  const auto parts = fields(line.substr(0, line.find('#')));
-  if (parts.empty()) return true;
-  const auto pin = parse_number_in(parts[0], 1, kMapPins);
-  if (!pin) {
-    error = at_line(number) + in_quotes(parts[0]) + " ist kein Pin 1..17" + kLineFix;
-    return false;
-  }
-  if (parts.size() != 2) {
-    error = at_line(number) + (parts.size() < 2 ? "die Leitung fehlt" : "mehr als PIN LEITUNG") +
-            kLineFix + " (ein Kommentar beginnt mit #)";
-    return false;
-  }
-  int& first = seen[*pin - 1];
-  if (first != 0) {
-    error = at_line(number) + "Pin " + std::to_string(*pin) + " steht schon in Zeile " +
-            std::to_string(first) + " – jeden Pin 1..17 genau einmal";
-    return false;
-  }
-  first = number;
-  map[*pin - 1] = line_ref(parts[1]);
-  return true;
 }
 
 std::string pin_text(int pin) {
@@ -116,22 +74,10 @@ PinMap pi_map() {
 }
 
 bool parse_map(std::string_view text, PinMap& map, std::string& error) {
-  PinMap parsed;
-  std::array<int, kMapPins> seen{};
-  int number = 0;
-  while (!text.empty() || number == 0) {
-    ++number;
-    const std::size_t end = std::min(text.find('\n'), text.size());
-    if (!parse_line(text.substr(0, end), number, parsed, seen, error)) return false;
-    text.remove_prefix(std::min(end + 1, text.size()));
-  }
-  for (int pin = 1; pin <= kMapPins; ++pin) {
-    if (seen[pin - 1] == 0) {
-      error = pin_text(pin) + " fehlt – jeden Pin 1..17 genau einmal belegen";
-      return false;
-    }
-  }
-  map = parsed;
+  MappedLines lines;
+  if (!parse_pin_lines(text, kLineFix, lines, error)) return false;
+  for (int pin = 1; pin <= kMapPins; ++pin)
+    map[pin - 1] = line_ref(lines[pin - 1].word);
   return true;
 }
 

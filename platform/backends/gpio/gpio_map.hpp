@@ -9,9 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/backends/lines/pin_map_file.hpp"
+
 namespace platform::gpio {
 
-inline constexpr int kMapPins = 17;  // DB-25 signal pins 1..17
+using platform::kMapPins;
 
 // A line as a map names it: by offset, or by the name the chip gives it.
 struct LineRef {

@@ -6,117 +6,113 @@
 
 #include "platform/backends/gpio/gpio_access_fix.hpp"
 #include "platform/backends/gpio/gpio_map.hpp"
+#include "platform/backends/lines/pin_map_file.hpp"
 #include "platform/host/gpio_chip_nodes.hpp"
 #include "platform/host/host_files.hpp"
 #include "platform/host/user_identity.hpp"
 #include "platform/os/os_error.hpp"
 #include "platform/os/quoted.hpp"
-#include "platform/os/read_file.hpp"
 #include "platform/port/connector.hpp"
 
 namespace platform {
 
 namespace {
 
-using connector::kControlInverted;
 using connector::kControlPins;
-using connector::kStatusInverted;
+using connector::kFirstDataPin;
 using connector::kStatusPins;
-constexpr uint8_t kStatusUnused = 0x07;  // bits 0..2 have no pin and read high
 
-using connector::bit;
+// The requests' lines as PortLines: a request takes its lines' direction and levels in one
+// call, so a pin set names whole requests (the data pins, the status pins, a control pin).
+class GpioLines : public PortLines {
+ public:
+  GpioLines(std::string chip, GpioPort::Lines lines)
+      : chip_(std::move(chip)), lines_(std::move(lines)) {}
 
-std::array<bool, 8> data_levels(uint8_t latch) {
-  std::array<bool, 8> levels{};
-  for (int i = 0; i < 8; ++i)
-    levels[i] = bit(latch, i);
-  return levels;
-}
+  void drive(PinSet pins, PinSet high) override {
+    if ((pins & kDataPins) != 0) {
+      std::array<bool, 8> levels{};
+      for (int i = 0; i < 8; ++i)
+        levels[i] = (high & pin_bit(kFirstDataPin + i)) != 0;
+      // Lines already driven take their levels; lines read turn to outputs with them.
+      if (data_output_) {
+        check(lines_.data->set_levels(levels), "Schreiben");
+      } else {
+        check(lines_.data->set_output(levels), kDirection);
+        data_output_ = true;
+      }
+    }
+    for (std::size_t i = 0; i < kControlPins.size(); ++i) {
+      if ((pins & pin_bit(kControlPins[i])) == 0) continue;
+      const std::array<bool, 1> level{(high & pin_bit(kControlPins[i])) != 0};
+      check(lines_.control[i]->set_output(level), kControlSwitch);
+    }
+  }
+
+  void release(PinSet pins) override {
+    if ((pins & kDataPins) != 0) {
+      check(lines_.data->set_input(), kDirection);
+      data_output_ = false;
+    }
+    for (std::size_t i = 0; i < kControlPins.size(); ++i)
+      if ((pins & pin_bit(kControlPins[i])) != 0)
+        check(lines_.control[i]->set_input(), kControlSwitch);
+  }
+
+  PinSet levels(PinSet pins) override {
+    PinSet high = 0;
+    if ((pins & kDataPins) != 0) {
+      std::array<bool, 8> levels{};
+      check(lines_.data->get_levels(levels), "Lesen");
+      for (int i = 0; i < 8; ++i)
+        if (levels[i]) high |= pin_bit(kFirstDataPin + i);
+    }
+    if ((pins & kStatus) != 0) {
+      std::array<bool, kStatusPins.size()> levels{};
+      check(lines_.status->get_levels(levels), "Lesen");
+      for (std::size_t i = 0; i < levels.size(); ++i)
+        if (levels[i]) high |= pin_bit(kStatusPins[i]);
+    }
+    for (std::size_t i = 0; i < kControlPins.size(); ++i) {
+      if ((pins & pin_bit(kControlPins[i])) == 0) continue;
+      std::array<bool, 1> level{false};
+      check(lines_.control[i]->get_levels(level), "Lesen");
+      if (level[0]) high |= pin_bit(kControlPins[i]);
+    }
+    return high;
+  }
+
+ private:
+  static constexpr PinSet kDataPins = 0xFF << kFirstDataPin;
+  static constexpr PinSet kStatus = [] {
+    PinSet pins = 0;
+    for (int pin : kStatusPins)
+      pins |= pin_bit(pin);
+    return pins;
+  }();
+  static constexpr const char* kDirection = "Umschalten der Datenrichtung";
+  static constexpr const char* kControlSwitch = "Schalten einer Steuerleitung";
+
+  void check(int err, const char* operation) const {
+    if (err == 0) return;
+    std::string line = chip_;
+    line.append(": die GPIO-Leitungen antworten nicht mehr (")
+        .append(operation)
+        .append(": ")
+        .append(os_error_text(err))
+        .append(") – Chip und Kabel prüfen (--ports zeigt die Chips)");
+    throw PortFailure(line);
+  }
+
+  std::string chip_;
+  GpioPort::Lines lines_;
+  bool data_output_ = true;  // requested as outputs for the power-on latch
+};
 
 }  // namespace
 
 GpioPort::GpioPort(std::string chip, Lines lines)
-    : chip_(std::move(chip)), lines_(std::move(lines)) {}
-
-void GpioPort::check(int err, const char* operation) const {
-  if (err == 0) return;
-  std::string line = chip_;
-  line.append(": die GPIO-Leitungen antworten nicht mehr (")
-      .append(operation)
-      .append(": ")
-      .append(os_error_text(err))
-      .append(") – Chip und Kabel prüfen (--ports zeigt die Chips)");
-  throw PortFailure(line);
-}
-
-uint8_t GpioPort::read(Reg reg) {
-  uint8_t value = 0;
-  switch (reg) {
-    case Reg::data: {
-      // Driven lines read their latch, as on the port; read lines their levels.
-      if (!bit(control_latch_, 5)) return data_latch_;
-      std::array<bool, 8> levels{};
-      check(lines_.data->get_levels(levels), "Lesen");
-      for (int i = 0; i < 8; ++i)
-        value |= static_cast<uint8_t>(levels[i] << i);
-      return value;
-    }
-    case Reg::status: {
-      std::array<bool, kStatusPins.size()> levels{};
-      check(lines_.status->get_levels(levels), "Lesen");
-      for (std::size_t i = 0; i < levels.size(); ++i)
-        value |= static_cast<uint8_t>(levels[i] << (connector::kFirstStatusBit + i));
-      return static_cast<uint8_t>((value | kStatusUnused) ^ kStatusInverted);
-    }
-    case Reg::control:
-      // A line this port sinks is low; only the released ones are asked.
-      for (std::size_t i = 0; i < kControlPins.size(); ++i) {
-        std::array<bool, 1> level{false};
-        if (!sunk_[i]) check(lines_.control[i]->get_levels(level), "Lesen");
-        value |= static_cast<uint8_t>(level[0] << i);
-      }
-      return static_cast<uint8_t>(value ^ kControlInverted);
-  }
-  return kFloatingBus;
-}
-
-void GpioPort::write(Reg reg, uint8_t value) {
-  switch (reg) {
-    case Reg::data:
-      data_latch_ = value;
-      if (!bit(control_latch_, 5)) check(lines_.data->set_levels(data_levels(value)), "Schreiben");
-      break;
-    case Reg::control:
-      if (bit(value, 5) != bit(control_latch_, 5)) set_data_direction(bit(value, 5));
-      set_control_lines(value);
-      control_latch_ = value;
-      break;
-    case Reg::status:
-      break;  // input lines: nothing to latch
-  }
-}
-
-void GpioPort::set_data_direction(bool input) {
-  const char* operation = "Umschalten der Datenrichtung";
-  if (input) {
-    check(lines_.data->set_input(), operation);
-  } else {
-    check(lines_.data->set_output(data_levels(data_latch_)), operation);
-  }
-}
-
-// Open collector in user space: a line whose latch says low becomes an output driving low,
-// one whose latch says high an input, which the circuit or the pull-up then sets.
-void GpioPort::set_control_lines(uint8_t value) {
-  for (std::size_t i = 0; i < kControlPins.size(); ++i) {
-    const bool sink = !bit(value ^ kControlInverted, static_cast<int>(i));
-    if (sink == sunk_[i]) continue;
-    const std::array<bool, 1> low{false};
-    check(sink ? lines_.control[i]->set_output(low) : lines_.control[i]->set_input(),
-          "Schalten einer Steuerleitung");
-    sunk_[i] = sink;
-  }
-}
+    : LinePort(std::make_unique<GpioLines>(std::move(chip), std::move(lines))) {}
 
 namespace {
 
@@ -133,10 +129,10 @@ bool load_map(const std::string& name, gpio::PinMap& map, std::string& error) {
   }
   std::string text;
   std::string problem;
-  if (const int err = read_file(name, text, host::kMaxSmallFile); err != 0) {
-    problem = (err == EFBIG ? std::string("größer als 1 MiB") : input_file_problem(err)) +
-              " – eine Datei mit einer Zeile PIN LEITUNG je Pin 1..17 "
-              "angeben, oder pi für die Leiste eines Raspberry Pi";
+  if (!read_map_file(name, text, problem)) {
+    problem +=
+        " – eine Datei mit einer Zeile PIN LEITUNG je Pin 1..17 "
+        "angeben, oder pi für die Leiste eines Raspberry Pi";
   } else if (gpio::parse_map(text, map, problem)) {
     return true;
   }
