@@ -31,16 +31,8 @@ case $case_name in
     # Two runs on the adder: 3+4 and 2-7; row 13 shows the circuit's answer.
     boot_console program "$port" bench.circuit=adder bench.runs=2
     for exchange in "3 + 4 +7" "2 - 7 -5"; do
-      read -r a op b result <<<"$exchange"
-      wait_for "Geben Sie Zahl A ein von 0 bis 9"
-      send_keys "$a"
-      wait_for "Geben Sie + oder - ein"
-      send_keys "$op"
-      wait_for "Geben Sie Zahl B ein von 0 bis 9"
-      send_keys "$b"
-      wait_for "Die richtige Antwort ist:${result#+}"
-      row=$(screen_text | sed -n 13p | cut -c35-40)
-      [[ $row == "$a$op$b=$result" ]] || fail "row 13 reads '$row', expected '$a$op$b=$result'"
+      # shellcheck disable=SC2086  # the exchange's words are separate arguments
+      kordane_answers $exchange
       send_keys a
       send_keys b
       wait_for "Bezeichnung"
@@ -75,28 +67,12 @@ case $case_name in
     expect_end 1
     ;;
   tavrin-7)
-    # Item 7, the speed monitor, on the speed circuit, whose reading counts by itself: two
-    # readings seen, each shown per second and, times 60, per minute.
+    # Item 7, the speed monitor, on the speed circuit, whose reading counts by itself.
     boot_console program "$port" bench.circuit=speed
     wait_for ">>>>>>>>>>>>>  MyTavrin  V1.0  <<<<<<<<<<<"
     send_keys Space
     wait_for "0.ENDE"
-    send_keys 7 Enter
-    wait_for "Drehzahl in Min"
-    readings=()
-    for ((i = 0; i < 300 && ${#readings[@]} < 2; i++)); do
-      screen=$(screen_text)
-      second=$(sed -n 's/.*Drehzahl in Sec\.*\[ *\([0-9]*\)\].*/\1/p' <<<"$screen")
-      minute=$(sed -n 's/.*Drehzahl in Min\.*\[ *\([0-9]*\)\].*/\1/p' <<<"$screen")
-      if [[ -n $second && -n $minute ]] && ((second * 60 == minute)) &&
-        [[ ${readings[*]:-} != *"$second"* ]]; then
-        readings+=("$second")
-      fi
-      sleep 0.1
-    done
-    ((${#readings[@]} == 2)) || fail "the speed monitor showed no two readings: ${readings[*]:-}"
-    send_keys x
-    wait_for "╚════════>7<════════╝"
+    tavrin_speed_counts
     send_keys 0 Enter
     expect_end 1
     ;;

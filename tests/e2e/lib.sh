@@ -76,17 +76,6 @@ wait_for() { screen_shows "$1" 100 || fail "'$1' did not appear"; }
 expect_screen() { screen_shows "$1" 20 || fail "screen lacks '$1'"; }
 expect_no_screen() { ! screen_has "$1" || fail "screen shows '$1'"; }
 
-# kordane_exchange A OP B: types one exchange at kordane's three prompts, each key once its
-# prompt shows.
-kordane_exchange() {
-  wait_for "Geben Sie Zahl A ein von 0 bis 9"
-  send_keys "$1"
-  wait_for "Geben Sie + oder - ein"
-  send_keys "$2"
-  wait_for "Geben Sie Zahl B ein von 0 bis 9"
-  send_keys "$3"
-}
-
 # wait_for_exit STATUS: waits for the program to end with that status, terminal restored.
 wait_for_exit() {
   local i

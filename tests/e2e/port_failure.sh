@@ -4,6 +4,7 @@
 # refuses every write (REFUSER gives the program one), so kordane fails when it sends the
 # first exchange.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/steps.sh"
 prog=$1 refuser=$2
 
 e2e_start 80 25 "$refuser" "$prog" --port raw:378:/proc/self/fd/3

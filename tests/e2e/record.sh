@@ -6,49 +6,20 @@
 # answer's levels last. Each: a file that cannot be created is one line and status 2 with
 # nothing drawn.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/steps.sh"
+source "$(dirname "$0")/recording.sh"
+source "$(dirname "$0")/refused_start.sh"
 prog=$1
 if ! command -v sigrok-cli >/dev/null; then
   echo "SKIP: sigrok-cli not found; the Debian package sigrok-cli brings it"
   exit 77
 fi
 
-pins="p01_strobe, p02_d0, p03_d1, p04_d2, p05_d3, p06_d4, p07_d5, p08_d6, p09_d7, p10_ack, p11_busy, p12_paper_out, p13_select, p14_auto_feed, p15_error, p16_init, p17_select_in"
-
-# read_back FILE: sigrok-cli's samples of the file, one line of 17 levels (p01 first) each;
-# a VCD at one sample per time step, a CSV at one sample per row. The channel names and a
-# clean read are checked on the way.
-read_back() {
-  local input=vcd
-  [[ $1 == *.csv ]] && input="csv:column_formats=t,17l"
-  sigrok-cli -I "$input" -i "$1" -O csv >"$E2E_DIR/sigrok.out" 2>"$E2E_DIR/sigrok.err" ||
-    fail "sigrok-cli cannot read $1: $(cat "$E2E_DIR/sigrok.err")"
-  [[ ! -s $E2E_DIR/sigrok.err ]] || fail "sigrok-cli on $1: $(cat "$E2E_DIR/sigrok.err")"
-  grep -qxF "; Channels (17/17): $pins" "$E2E_DIR/sigrok.out" ||
-    fail "sigrok-cli found other channels in $1: $(grep Channels "$E2E_DIR/sigrok.out")"
-  grep -E '^[01](,[01]){16}$' "$E2E_DIR/sigrok.out" || fail "sigrok-cli found no samples in $1"
-}
-
-# A file on disk ends after a whole record: a line end, and a last line that is a time, a
-# value change or a CSV row.
-expect_whole() {
-  [[ $(tail -c 1 "$1" | od -An -c | tr -d ' ') == '\n' ]] || fail "$1 ends inside a line"
-  [[ $(tail -n 1 "$1") =~ ^(#[0-9]+|[01][!-1]|\$end|[0-9]+\.[0-9]{6}(,[01]){17})$ ]] ||
-    fail "$1 ends with '$(tail -n 1 "$1")'"
-}
-
-# The refusal runs on a terminal of script(1): whatever reaches it is what the program drew.
 refused() {  # refused EXPECTED-TEXT ARGS...
-  local expected=$1 command
+  local expected=$1 problem status=0
   shift
-  printf -v command '%q ' "$prog" "$@"
-  TERM=xterm-256color script -qec "$command 2>$E2E_DIR/err" "$E2E_DIR/typescript" \
-    </dev/null >/dev/null && fail "$* started"
-  local status=$?
-  [[ $status == 2 ]] || fail "$*: status $status"
-  [[ $(wc -l <"$E2E_DIR/err") == 1 ]] || fail "$*: stderr: $(cat "$E2E_DIR/err")"
-  grep -qF -- "$expected" "$E2E_DIR/err" || fail "$*: $(cat "$E2E_DIR/err")"
-  [[ -z $(grep -v '^Script \(started\|done\)' "$E2E_DIR/typescript" | tr -d '\r\n') ]] ||
-    fail "$*: drew on the terminal"
+  on_script_terminal "$E2E_DIR" "$prog" "$@" || status=$?
+  problem=$(refusal_verdict "$status" "$E2E_DIR" "$expected") || fail "$*: $problem"
 }
 refused "/nonexistent/dir/x.vcd" --record /nonexistent/dir/x.vcd
 refused "--record DATEI braucht die Endung .vcd oder .csv" --record "$E2E_DIR/x.txt"
@@ -95,15 +66,6 @@ wait_for_changes() {
 
 case $(basename "$prog") in
   kordane)
-    # Pins p01..p17 as the exchange leaves them, state by state: the start (adder, minus,
-    # 0-0: every answer pin low, p14 pulled low); data 0x43 (A 3, B 4: d0, d1, d6); control
-    # 0x01, plus: p01 low, p14 released high, p16 low; p14 read pulled low (not negative);
-    # the answer 7 on p15, p13, p12.
-    start=1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,1
-    data=1,1,1,0,0,0,0,1,0,0,0,0,0,0,0,1,1
-    plus=0,1,1,0,0,0,0,1,0,0,0,0,0,1,0,0,1
-    sign=0,1,1,0,0,0,0,1,0,0,0,0,0,0,0,0,1
-    answer=0,1,1,0,0,0,0,1,0,0,0,1,1,0,1,0,1
     # --check records too, without a screen: 512 exercises, each with new operands. With pin
     # 12 held low the answers are wrong, but the circuit still pulls p14 low (not negative) in
     # the 392 whose result is not negative (the 256 sums, 136 differences), and the next
@@ -129,32 +91,7 @@ check.vcd 1000000
 check-1ms.vcd 1000 --record-timescale 1ms
 check.csv -
 RUNS
-    for file in "$E2E_DIR/exchange.vcd" "$E2E_DIR/exchange.csv"; do
-      e2e_start 80 25 "$prog" --circuit adder --record "$file"
-      kordane_exchange 3 + 4
-      wait_for "Die richtige Antwort ist:7"
-      send_keys a
-      send_keys b
-      wait_for "Bezeichnung"
-      send_keys q
-      wait_for_exit 0
-      tmux -L "$E2E_SOCKET" kill-server
-      expect_whole "$file"
-      read_back "$file" >"$E2E_DIR/samples"
-      states=$(uniq "$E2E_DIR/samples")
-      # The data and the control write may share a millisecond, but each has a step of its own.
-      expected=$(printf '%s\n' "$start" "$data" "$plus" "$sign" "$answer")
-      [[ $states == "$expected" ]] ||
-        fail "sigrok-cli reads from $file:"$'\n'"$states"$'\n'"expected:"$'\n'"$expected"
-      if [[ $file == *.vcd ]]; then
-        # One sample per millisecond: the sign is read after the second's pause. Measured
-        # from the data write: the control write's sample may be a step after its time.
-        first_data=$(grep -m 1 -nxF "$data" "$E2E_DIR/samples" | cut -d: -f1)
-        first_sign=$(grep -m 1 -nxF "$sign" "$E2E_DIR/samples" | cut -d: -f1)
-        ((first_sign - first_data >= 1000)) ||
-          fail "the sign came $((first_sign - first_data)) ms after the operands"
-      fi
-    done
+    kordane_records_3_plus_4 "$prog" --circuit adder
     ;;
   portlupe)
     # The speed reading steps by one every 200 ms and the monitor polls every 100 ms, the

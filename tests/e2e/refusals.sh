@@ -7,6 +7,8 @@ prog=$1
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
+source "$(dirname "$0")/refused_start.sh"
+
 check() {  # check NAME EXPECTED-TEXT COMMAND...
   local name=$1 expected=$2
   shift 2
@@ -14,26 +16,17 @@ check() {  # check NAME EXPECTED-TEXT COMMAND...
   verdict "$name" "$expected" $?
 }
 
-# on_terminal NAME EXPECTED-TEXT COMMAND...: the same on a terminal; what reaches the terminal
-# is what the program drew.
+# on_terminal NAME EXPECTED-TEXT COMMAND...: the same on a terminal.
 on_terminal() {
   local name=$1 expected=$2
   shift 2
-  local command
-  printf -v command '%q ' "$@"
-  TERM=xterm-256color script -qec "$command 2>$tmp/err" "$tmp/typescript" </dev/null >/dev/null
-  local status=$?
-  # script's own header and footer lines, and the line ends around them, are not the program's.
-  grep -v '^Script \(started\|done\)' "$tmp/typescript" | tr -d '\r\n' >"$tmp/out"
-  verdict "$name" "$expected" $status
+  on_script_terminal "$tmp" "$@"
+  verdict "$name" "$expected" $?
 }
 
 verdict() {
-  local name=$1 expected=$2 status=$3
-  [[ $status == 2 ]] || { echo "FAIL $name: status $status"; exit 1; }
-  [[ $(wc -l <"$tmp/err") == 1 ]] || { echo "FAIL $name: stderr: $(cat "$tmp/err")"; exit 1; }
-  grep -qF -- "$expected" "$tmp/err" || { echo "FAIL $name: $(cat "$tmp/err")"; exit 1; }
-  [[ ! -s $tmp/out ]] || { echo "FAIL $name: drew on standard output"; exit 1; }
+  local problem
+  problem=$(refusal_verdict "$3" "$tmp" "$2") || { echo "FAIL $1: $problem"; exit 1; }
 }
 
 check "no terminal" "Terminal" "$prog" </dev/null
