@@ -92,6 +92,16 @@ wait_for_exit() {
   wait_for "PROGRAMM BEENDET"
 }
 
+# expect_port_lost TEXT: the program ended on a lost port with one line, which holds TEXT: a
+# line as the screen shows it, joined again where the terminal wrapped it.
+expect_port_lost() {
+  local screen lines
+  screen=$(tmux -L "$E2E_SOCKET" capture-pane -p -J -t main)
+  lines=$(grep -F "antwortet nicht mehr" <<<"$screen" || true)
+  [[ -n $lines && $(wc -l <<<"$lines") == 1 ]] || fail "not one line on the lost port: '$lines'"
+  [[ $lines == *"$1"* ]] || fail "the lost port's line lacks '$1': $lines"
+}
+
 # The process id of the program running in the terminal.
 program_pid() {
   local shell_pid children

@@ -10,7 +10,6 @@ prog=$1 refuser=$2
 e2e_start 80 25 "$refuser" "$prog" --port raw:378:/proc/self/fd/3
 kordane_exchange 3 + 4
 wait_for_exit 2
-expect_screen "kordane: /proc/self/fd/3: der Port an 0x378 antwortet nicht mehr (Schreiben: "
-[[ $(screen_text | grep -c "antwortet nicht mehr") == 1 ]] || fail "not one line"
+expect_port_lost "kordane: /proc/self/fd/3: der Port an 0x378 antwortet nicht mehr (Schreiben: "
 expect_no_screen "Geben Sie"
 echo "ok"
