@@ -15,17 +15,16 @@ constexpr std::string_view kChoiceIndent = "                     ";  // a choice
 constexpr std::size_t kFormWidth = 21;                               // its help after it
 constexpr std::size_t kCircuitWidth = 11;
 
-std::string padded(std::string_view text, std::size_t width) {
-  std::string out(text);
-  // Columns, not bytes: the names are ASCII, so a byte is a column here.
-  if (out.size() < width) out.append(width - out.size(), ' ');
-  return out;
-}
-
-// The lines of one choice: its name, and the lines of its help beneath each other.
+// The lines of one choice: its name, and the lines of its help beneath each other, from the
+// name's line on, or from the next where the name leaves no blank before the help's column.
 std::string choice_lines(std::string_view name, std::size_t width, std::string_view help) {
   std::string text(kChoiceIndent);
-  text += padded(name, width);
+  text += name;
+  const std::size_t columns = utf8_length(name);
+  if (columns < width)
+    text.append(width - columns, ' ');
+  else
+    text.append("\n").append(kChoiceIndent).append(width, ' ');
   for (std::size_t start = 0;;) {
     const std::size_t end = help.find('\n', start);
     text.append(help.substr(start, end - start)).append("\n");
@@ -135,9 +134,9 @@ std::string help_text(const ProgramInfo& info) {
   text.append(info.summary).append("\n\n");
   text += port_lines();
   text +=
-      "  --ports          listet die Parallelports und GPIO-Chips des Rechners, die PORT-Angabe\n"
-      "                   für jeden und was ihn sperrt, mit der Abhilfe (Status 0: mindestens\n"
-      "                   einer ist nutzbar)\n"
+      "  --ports          listet die Parallelports, GPIO-Chips und seriellen USB-Geräte\n"
+      "                   (Arduino) des Rechners, die PORT-Angabe für jeden und was ihn\n"
+      "                   sperrt, mit der Abhilfe (Status 0: mindestens einer ist nutzbar)\n"
       "  --any-base       raw: über /dev/port auch an einer Basis, an der der Rechner keinen\n"
       "                   Parallelport meldet (Vorsicht: dort sitzt ein anderes Gerät)\n"
       "  --terminal-palette  die 16 Farben des Terminals, wie sein Farbschema sie zeigt, statt\n"

@@ -39,6 +39,9 @@ TEST(ProgramHelp, ListsEveryBackendAndCircuit) {
       "                     ppdev:/dev/parportN  über den ppdev-Treiber (Gruppe lp); liest die\n",
       "                     raw:BASIS[:DATEI]    die Register direkt über /dev/port (root oder\n",
       "                     gpio:CHIP[:BELEGUNG] 17 GPIO-Leitungen (libgpiod) als Port; CHIP:\n",
+      // A form too wide for its column stands on a line of its own.
+      "                     firmata:GERÄT[:BELEGUNG]\n"
+      "                                          ein Arduino Uno oder Nano mit\n",
       "                     adder      4-Bit-Addierer: Betrag binär, Vorzeichen an 14\n",
       "                     adder-bcd  BCD-Einer, Pin 11 low, Zehner an 17, Minus 14\n",
       "                     workbench  Addierer mit Einern und Zehner der Werkbank\n",
