@@ -80,14 +80,15 @@ void usb_printer(FakeMachine& m) {
   m.node("/dev/usb/lp0", 0660);
 }
 
-// An Uno on cdc_acm, its node in the lp group; a CH340 clone whose node is missing; a USB
-// serial device of no kind the firmata backend offers.
+// An Uno on cdc_acm, its node in the lp group; a CH340 clone whose node is missing, its name
+// (which the device gives) with a terminal's escape; a USB serial device of no kind the
+// firmata backend offers.
 void arduino(FakeMachine& m) {
   usb_tty(m, "ttyACM0", "1-1", "1-1:1.0", "2341", "0043", "Arduino Uno");
   m.node("/dev/ttyACM0", 0660);
 }
 void ch340_without_node(FakeMachine& m) {
-  usb_tty(m, "ttyUSB0", "1-2", "1-2:1.0/ttyUSB0", "1a86", "7523");
+  usb_tty(m, "ttyUSB0", "1-2", "1-2:1.0/ttyUSB0", "1a86", "7523", "USB\x1b[2J Serial");
 }
 void usb_modem(FakeMachine& m) {
   usb_tty(m, "ttyUSB1", "1-4", "1-4:1.0/ttyUSB1", "12d1", "1506");
@@ -286,8 +287,7 @@ TEST(PortDoctor, ListsEachMachinesPortsWithWhatStopsThem) {
        {"USB-Seriell ttyACM0 (2341:0043, Arduino): Arduino Uno",
         "  nicht geöffnet, das setzt ein Uno zurück: ob StandardFirmata läuft, zeigt der Start",
         "  erreichbar mit --port firmata:/dev/ttyACM0",
-        "USB-Seriell ttyUSB0 (1a86:7523, CH340, "
-        "ein Nachbau)",
+        "USB-Seriell ttyUSB0 (1a86:7523, CH340, ein Nachbau): USB\\x1b[2J Serial",
         "  --port firmata:/dev/ttyUSB0 geht nicht:",
         "    /dev/ttyUSB0 fehlt – sudo udevadm trigger, oder das Board neu anstecken",
         "  USB-Seriell für firmata (/dev/ttyACM*, /dev/ttyUSB*): ttyACM0, ttyUSB0, ttyUSB1",

@@ -4,6 +4,7 @@
 
 #include "platform/backends/firmata/serial_access_fix.hpp"
 #include "platform/backends/port_route.hpp"
+#include "platform/console/visible_text.hpp"
 #include "platform/host/host_files.hpp"
 #include "platform/host/usb_serial_devices.hpp"
 #include "platform/os/number.hpp"
@@ -49,7 +50,8 @@ int describe_serial_boards(const std::string& root, const host::UserIdentity& us
     const std::string path = "/dev/" + device.name;
     text += "USB-Seriell " + device.name + " (" + ids_text(*device.vendor, *device.product) + ", " +
             kind + ")";
-    if (!device.product_name.empty()) text += ": " + device.product_name;
+    // The name is the device's own: shown, never sent to the terminal as it came.
+    if (!device.product_name.empty()) text += ": " + visible_text(device.product_name);
     text +=
         "\n  nicht geöffnet, das setzt ein Uno zurück: ob StandardFirmata läuft, zeigt der "
         "Start\n";
