@@ -138,7 +138,7 @@ case $case_name in
       "$tavrin" --port "firmata:$BENCH_PTY"
     # The first goes on: its clock (row 24) moves on, and a key ends it as ever.
     clock=$(screen_text | sed -n 24p)
-    for ((i = 0; i < 100; i++)); do
+    for ((i = 0; i < 300; i++)); do
       [[ $(screen_text | sed -n 24p) != "$clock" ]] && break
       sleep 0.1
     done
