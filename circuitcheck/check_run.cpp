@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
-#include <optional>
 
 #include "circuitcheck/fault_model.hpp"
 
@@ -65,8 +64,8 @@ class AnswerWatch {
       // than this port's reads take: a port that answers over a serial line needs
       // milliseconds for every read, and watches as closely as it can all the same.
       const uint64_t took = now - before;
-      const bool slow_read = took > window_ / 2 + (fastest_read_ ? 2 * *fastest_read_ : 0);
-      fastest_read_ = std::min(fastest_read_.value_or(took), took);
+      const bool slow_read = took > window_ / 2 + 2 * fastest_read_;
+      fastest_read_ = std::min(fastest_read_, took);
       if (before - last_read_ > window_ / 2 || slow_read) quiet_since_ = watched_since_ = now;
       last_read_ = now;
       for (int pin : wiring_.answer_pins) {
@@ -120,9 +119,9 @@ class AnswerWatch {
   const uint64_t window_;
   const uint64_t start_;
   uint64_t quiet_since_;
-  uint64_t last_read_ = 0;                // when the last read ended
-  std::optional<uint64_t> fastest_read_;  // the quickest read of this watch so far
-  uint64_t watched_since_ = start_;       // the last gap between two reads, or the write
+  uint64_t last_read_ = 0;           // when the last read ended
+  uint64_t fastest_read_ = 0;        // the quickest read of this watch so far
+  uint64_t watched_since_ = start_;  // the last gap between two reads, or the write
   uint64_t previous_before_ = start_;
   PinTimes changed_at_{};
   PinTimes changed_after_{};
