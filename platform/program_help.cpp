@@ -57,24 +57,40 @@ std::string circuit_lines(const ProgramInfo& info) {
   return text;
 }
 
+constexpr std::size_t kUsageWidth = 80;
+
+// `items` parted by `separator`, as many on a line as fit in `first_room` columns on the
+// first line and `room` on the others; an item wider than its line stands on it alone.
+std::vector<std::string> packed(const std::vector<std::string_view>& items,
+                                std::string_view separator, std::size_t first_room,
+                                std::size_t room) {
+  std::vector<std::string> lines{""};
+  for (const std::string_view item : items) {
+    std::string& line = lines.back();
+    const std::size_t fits = lines.size() == 1 ? first_room : room;
+    if (line.empty()) {
+      line = item;
+    } else if (utf8_length(line) + separator.size() + utf8_length(item) <= fits) {
+      line.append(separator).append(item);
+    } else {
+      lines.emplace_back(item);
+    }
+  }
+  return lines;
+}
+
 // "[--fault A|B|...]..." with every form --fault takes, as many on a line as fit in 80
 // columns after `indent`.
 std::string fault_usage_lines(const std::string& indent) {
-  constexpr std::size_t kWidth = 80;
   constexpr std::string_view kOpen = "[--fault ", kClose = "]...";
   std::vector<std::string_view> forms;
   for (const FaultForm& form : fault_forms())
     forms.push_back(form.usage);
   forms.push_back(kFaultFileForm);
-  std::string text, line;
-  for (const std::string_view form : forms) {
-    if (!line.empty() && indent.size() + line.size() + 1 + form.size() + kClose.size() > kWidth) {
-      text.append(indent).append(line).append(kClose).append("\n");
-      line.clear();
-    }
-    line.append(line.empty() ? kOpen : "|").append(form);
-  }
-  text.append(indent).append(line).append(kClose).append("\n");
+  const std::size_t room = kUsageWidth - indent.size() - kOpen.size() - kClose.size();
+  std::string text;
+  for (const std::string& line : packed(forms, "|", room, room))
+    text.append(indent).append(kOpen).append(line).append(kClose).append("\n");
   return text;
 }
 
@@ -82,20 +98,12 @@ std::string fault_usage_lines(const std::string& indent) {
 // lines that begin with `indent` and a blank wherever the next group would pass 80 columns.
 std::string wrapped_usage(const std::string& start, const std::string& indent,
                           std::string_view groups) {
-  constexpr std::size_t kWidth = 80;
-  std::string text, line = start;
-  const auto take = [&](std::string_view group) {
-    if (line != indent && utf8_length(line) + 1 + utf8_length(group) > kWidth) {
-      text.append(line).append("\n");
-      line = indent;
-    }
-    line.append(" ").append(group);
-  };
+  std::vector<std::string_view> items;
   int depth = 0;
   std::size_t begin = 0;
   for (std::size_t i = 0; i <= groups.size(); ++i) {
     if (i == groups.size() || (groups[i] == ' ' && depth == 0)) {
-      if (i > begin) take(groups.substr(begin, i - begin));
+      if (i > begin) items.push_back(groups.substr(begin, i - begin));
       begin = i + 1;
     } else if (groups[i] == '[') {
       ++depth;
@@ -103,7 +111,12 @@ std::string wrapped_usage(const std::string& start, const std::string& indent,
       --depth;
     }
   }
-  return text.append(line).append("\n");
+  const std::vector<std::string> lines = packed(items, " ", kUsageWidth - utf8_length(start) - 1,
+                                                kUsageWidth - utf8_length(indent) - 1);
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    text.append(i == 0 ? start : indent).append(" ").append(lines[i]).append("\n");
+  return text;
 }
 
 std::string usage_lines(const ProgramInfo& info) {
